@@ -1,0 +1,17 @@
+// What one line of the processor's log means, counted into the tables.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/console.h"
+#include "stats/stats_store.h"
+
+// Context that lives from line to line within one log file.
+struct LogFileState {
+  bool origin_known = false;  // the current node is the origin of the packet being tossed
+  int16_t run_kind = 0;       // 0 not stated, 1 toss only, 2 scan only, 3 toss and scan
+};
+
+void interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
+                        std::string_view line);

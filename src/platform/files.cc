@@ -1,0 +1,83 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dir_search.h"
+
+int open_for_reading(std::string_view path) {
+  std::string os = resolve_path(path);
+  int fd;
+  do {
+    fd = open(os.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      close(fd);
+      return -1;
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  }
+  return fd;
+}
+
+void close_file(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+long long file_size(std::string_view path) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+FILE* create_for_writing(std::string_view path) {
+  return std::fopen(resolve_path(path).c_str(), "w");
+}
+
+FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken) {
+  name_taken = false;
+  std::string dir = directory.empty() ? std::string() : resolve_path(directory);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::string path = dir + std::string(final_name);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    name_taken = errno == EEXIST;
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "wb");
+  if (!f) close(fd);
+  return f;
+}
+
+int open_for_locked_append(std::string_view path) {
+  std::string os = resolve_path(path);
+  int fd = open(os.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool delete_file(std::string_view path) {
+  return unlink(resolve_path(path).c_str()) == 0;
+}

@@ -1,0 +1,36 @@
+// Opening, creating and deleting files by the program's own path texts. Each
+// path is resolved first (dir_search.h), so names match without regard to
+// case and both separators work.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Opens a file for reading; -1 when it cannot be opened. Takes no lock, so
+// it denies nothing to other processes.
+int open_for_reading(std::string_view path);
+void close_file(int fd);
+
+// Current size of a file in bytes, -1 when it cannot be read.
+long long file_size(std::string_view path);
+
+// Creates or truncates a file for writing through a stdio stream (mode "w").
+FILE* create_for_writing(std::string_view path);
+
+// Creates a new file that must not exist yet (never truncates one another
+// program made meanwhile), for binary writing. `final_name` replaces the
+// final component of the resolved path. Sets `name_taken` when the failure
+// was an existing file.
+FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken);
+
+// Opens a file for appending, creating it when missing, and takes an
+// exclusive advisory lock without waiting: -1 when it cannot be opened or
+// another process holds the lock.
+int open_for_locked_append(std::string_view path);
+
+// Writes all bytes; false on a failed or short write.
+bool write_all(int fd, std::string_view data);
+
+// Deletes a file; false when it could not be deleted.
+bool delete_file(std::string_view path);

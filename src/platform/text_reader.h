@@ -1,0 +1,40 @@
+// Text-mode reading of a file in large blocks, split into lines in place.
+//
+// The reader delivers what a DOS text-mode stream read line by line with a
+// bounded line buffer would deliver: a carriage return directly before a
+// line feed is dropped, a Ctrl-Z byte ends the file, and a line longer than
+// the piece limit arrives in pieces of that many characters, each treated as
+// a line of its own. Nothing is copied: a piece points into the block buffer
+// and is valid until the next call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct TextReader {
+  int fd = -1;
+  char* buffer = nullptr;     // caller-chosen block buffer
+  size_t capacity = 0;        // bytes; at least max_piece + 2
+  size_t max_piece = 2046;    // characters of one piece, the line feed included
+  size_t begin = 0;           // unread data is buffer[begin, end)
+  size_t end = 0;
+  size_t next_nul = 0;        // first NUL at or after begin, or end when none
+  bool at_eof = false;        // nothing more comes from fd (or Ctrl-Z was met)
+  // A long line still being handed out in pieces.
+  const char* rest = nullptr;
+  size_t rest_length = 0;
+  bool rest_has_lf = false;
+};
+
+struct TextPiece {
+  std::string_view text;   // up to the first NUL, without the line feed
+  size_t counted = 0;      // characters up to the first NUL (line feed included) + 1
+};
+
+// Starts reading fd (already open) through the given buffer.
+void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
+                       size_t max_piece);
+
+// The next piece; false at the end of the file or on a read error.
+bool text_reader_next(TextReader& reader, TextPiece& piece);

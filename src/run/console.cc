@@ -1,0 +1,49 @@
+#include "run/console.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+static void console_vprint(Console& console, const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    console_write(console, std::string_view(small, static_cast<size_t>(n)));
+    return;
+  }
+  std::vector<char> big(static_cast<size_t>(n) + 1);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  console_write(console, std::string_view(big.data(), static_cast<size_t>(n)));
+}
+
+void console_write(Console& console, std::string_view text) {
+  if (console.capture) {
+    console.capture->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), console.out);
+}
+
+void console_print(Console& console, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console_vprint(console, format, args);
+  va_end(args);
+}
+
+void console_flush(Console& console) {
+  if (!console.capture) std::fflush(console.out);
+}
+
+void fatal(Console& console, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console_vprint(console, format, args);
+  va_end(args);
+  console_flush(console);
+  std::exit(1);
+}

@@ -1,0 +1,22 @@
+// The one path by which progress and error lines reach the console. The
+// program points it at standard output; a test points it at a string.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+struct Console {
+  FILE* out = stdout;              // where lines go when nothing captures them
+  std::string* capture = nullptr;  // tests: collect the bytes here instead
+};
+
+void console_write(Console& console, std::string_view text);
+void console_print(Console& console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void console_flush(Console& console);
+
+// Prints one line (the caller's format, line end included where the message
+// has one) and ends the process with exit status 1.
+[[noreturn]] void fatal(Console& console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

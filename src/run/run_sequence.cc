@@ -1,0 +1,41 @@
+#include "run/run_sequence.h"
+
+#include <new>
+
+#include "log/log_reader.h"
+#include "platform/dir_search.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "run/banner.h"
+#include "run/command_line.h"
+#include "stats/tables.h"
+
+void delete_log_files(RunState& run) {
+  const std::string& pattern = run.settings.log_file;
+  std::string prefix = path_prefix(pattern);
+  for (const FoundFile& file : find_files(pattern)) {
+    std::string path = prefix + file.name;
+    console_print(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
+    delete_file(path);
+  }
+}
+
+int run_program(RunState& run, int argc, const char* const* argv) {
+  RunSettings& settings = run.settings;
+  print_banner(run.console);
+
+  run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
+  if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
+
+  parse_command_line(run, argc, argv);
+  if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
+
+  if (!settings.read_history || settings.log_file_given) read_logs(run);
+  order_dates(run.stats);
+
+  if (run.stats.dates.count() == 0) console_print(run.console, "No log data found!\n");
+
+  if (settings.delete_logs) delete_log_files(run);
+  console_flush(run.console);
+  return 0;
+}

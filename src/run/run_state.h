@@ -1,0 +1,28 @@
+// Everything one run holds, owned by main and handed to each stage. A test
+// builds a fresh one to start from the state of a new run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/console.h"
+#include "run/run_settings.h"
+#include "stats/stats_store.h"
+
+constexpr size_t kLineBufferSize = 2048;
+
+// A log file the log stage read, with its size when it was found.
+struct LogFileRead {
+  std::string path;
+  int64_t size = 0;
+};
+
+struct RunState {
+  Console console;
+  RunSettings settings;
+  StatsStore stats;
+  std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
+  std::vector<LogFileRead> logs_read;
+};

@@ -1,0 +1,92 @@
+// The statistics store: one record per echomail area, network address and
+// day, each table in order of creation with its current index, and the
+// per-address lists of areas with duplicates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/key_index.h"
+
+constexpr int kAreaCapacity = 4096;
+constexpr int kNodeCapacity = 4096;
+constexpr int kDateCapacity = 370;
+constexpr int kDailySlots = 40;       // daily_in slots of an area
+constexpr size_t kDateKeyLength = 10; // characters of a day key
+constexpr uint32_t kInitialEarliestTime = 20865;
+
+struct AreaStats {
+  std::string tag;
+  uint32_t echo_in = 0;     // messages tossed into the area
+  uint32_t echo_sent = 0;   // messages sent on from it
+  uint32_t echo_dupes = 0;  // duplicates found in it
+  uint16_t link_count = 0;  // linked nodes of the areas file, less one
+  uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
+};
+
+struct DupeEntry {
+  std::string tag;     // area tag, compared byte for byte
+  uint32_t count = 0;  // duplicates from the address in that area
+};
+
+struct NodeStats {
+  std::string address;       // as seen, for example 1:234/5
+  uint32_t echo_in = 0;      // area counts charged to it as packet origin
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t reserved_4 = 0;   // carried through the history file only
+  uint32_t reserved_5 = 0;
+  uint32_t packet_bytes = 0; // inbound packets from it: bytes
+  uint32_t packet_count = 0; // and number
+  uint32_t dest_bytes = 0;   // bytes of inbound packets addressed to it
+  uint32_t netmail_in = 0;
+  uint32_t netmail_out = 0;
+  std::vector<DupeEntry> dupe_list;  // in order of first addition
+};
+
+struct DateStats {
+  char date[kDateKeyLength + 1] = {};  // day key
+  uint32_t earliest_time = kInitialEarliestTime;  // seconds after midnight
+  uint32_t latest_time = 0;
+  uint32_t echo_in = 0;
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t bundle_bytes = 0;
+  uint32_t bundle_count = 0;
+  uint32_t packet_bytes = 0;
+  uint32_t packet_count = 0;
+  uint32_t run_seconds = 0;
+  uint32_t run_count = 0;
+  uint32_t netmail_in = 0;
+  uint32_t netmail_out = 0;
+  uint32_t toss_seconds = 0;
+  uint32_t scan_seconds = 0;
+  uint32_t toss_scan_seconds = 0;
+};
+
+// A table of records in order of creation. `current` names the record of
+// the last find or add.
+template <typename Record>
+struct StatsTable {
+  std::vector<std::unique_ptr<Record>> entries;
+  int16_t current = 0;
+  KeyIndex index;
+
+  int16_t count() const { return static_cast<int16_t>(entries.size()); }
+  Record& at(int i) { return *entries[static_cast<size_t>(i)]; }
+  const Record& at(int i) const { return *entries[static_cast<size_t>(i)]; }
+  Record& current_record() { return *entries[static_cast<size_t>(current)]; }
+};
+
+using AreaTable = StatsTable<AreaStats>;
+using NodeTable = StatsTable<NodeStats>;
+using DateTable = StatsTable<DateStats>;
+
+struct StatsStore {
+  AreaTable areas;
+  NodeTable nodes;
+  DateTable dates;
+};

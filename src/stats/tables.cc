@@ -1,0 +1,166 @@
+#include "stats/tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "stats/text_compare.h"
+#include "stats/text_scan.h"
+
+// The character position each table compares exactly before the full text.
+constexpr size_t kAreaExactAt = 0;
+constexpr size_t kNodeExactAt = 2;
+constexpr size_t kDateExactAt = 4;
+
+static std::string_view key_of(const AreaStats& r) { return r.tag; }
+static std::string_view key_of(const NodeStats& r) { return r.address; }
+static std::string_view key_of(const DateStats& r) { return r.date; }
+
+template <typename Record>
+static void rebuild_index(StatsTable<Record>& table, size_t exact_at, int capacity) {
+  key_index_clear(table.index, static_cast<size_t>(capacity));
+  for (int i = 0; i < table.count(); ++i)
+    key_index_insert(table.index, key_hash(key_of(table.at(i)), exact_at), static_cast<int16_t>(i));
+}
+
+template <typename Record>
+static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
+                    int capacity) {
+  KeyIndex& index = table.index;
+  if (index.stale || index.entry_count != table.entries.size())
+    rebuild_index(table, exact_at, capacity);
+  uint32_t hash = key_hash(key, exact_at);
+  size_t mask = index.slots.size() - 1;
+  for (size_t i = hash & mask; index.slots[i] >= 0; i = (i + 1) & mask) {
+    if (index.hashes[i] != hash) continue;
+    int16_t position = index.slots[i];
+    if (key_equal(key_of(table.at(position)), key, exact_at)) {
+      table.current = position;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Record>
+static void append_record(StatsTable<Record>& table, std::unique_ptr<Record> record,
+                          size_t exact_at, int capacity) {
+  if (table.index.stale || table.index.entry_count != table.entries.size())
+    rebuild_index(table, exact_at, capacity);
+  int16_t position = table.count();
+  key_index_insert(table.index, key_hash(key_of(*record), exact_at), position);
+  table.entries.push_back(std::move(record));
+  table.current = position;
+}
+
+bool find_area(StatsStore& store, std::string_view tag) {
+  return find_in(store.areas, tag, kAreaExactAt, kAreaCapacity);
+}
+
+void add_area(StatsStore& store, Console& console, std::string_view tag) {
+  std::unique_ptr<AreaStats> record;
+  if (store.areas.count() < kAreaCapacity) record.reset(new (std::nothrow) AreaStats);
+  if (!record)
+    fatal(console, "unable to allocate space for area %.*s (#%d)\n", static_cast<int>(tag.size()),
+          tag.data(), store.areas.count());
+  record->tag.assign(tag);
+  append_record(store.areas, std::move(record), kAreaExactAt, kAreaCapacity);
+}
+
+bool find_node(StatsStore& store, std::string_view address) {
+  return find_in(store.nodes, address, kNodeExactAt, kNodeCapacity);
+}
+
+void add_node(StatsStore& store, Console& console, std::string_view address) {
+  std::unique_ptr<NodeStats> record;
+  if (store.nodes.count() < kNodeCapacity) record.reset(new (std::nothrow) NodeStats);
+  if (!record)
+    fatal(console, "unable to allocate space for address %.*s (#%d)\n",
+          static_cast<int>(address.size()), address.data(), store.nodes.count());
+  record->address.assign(address);
+  append_record(store.nodes, std::move(record), kNodeExactAt, kNodeCapacity);
+}
+
+static std::string_view cut_date_key(std::string_view key) {
+  return key.substr(0, std::min(key.size(), kDateKeyLength));
+}
+
+bool find_date(StatsStore& store, std::string_view key) {
+  return find_in(store.dates, cut_date_key(key), kDateExactAt, kDateCapacity);
+}
+
+void add_date(StatsStore& store, Console& console, std::string_view key) {
+  key = cut_date_key(key);
+  std::unique_ptr<DateStats> record;
+  if (store.dates.count() < kDateCapacity) record.reset(new (std::nothrow) DateStats);
+  if (!record)
+    fatal(console, "unable to allocate space for date %.*s (#%d)\n", static_cast<int>(key.size()),
+          key.data(), store.dates.count());
+  console_print(console, "  processing %.*s\n", static_cast<int>(key.size()), key.data());
+  std::memcpy(record->date, key.data(), key.size());
+  record->date[key.size()] = '\0';
+  append_record(store.dates, std::move(record), kDateExactAt, kDateCapacity);
+}
+
+void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
+  if (!find_area(store, tag)) add_area(store, console, tag);
+}
+
+void look_up_node(StatsStore& store, Console& console, std::string_view address) {
+  if (!find_node(store, address)) add_node(store, console, address);
+}
+
+void look_up_date(StatsStore& store, Console& console, std::string_view key) {
+  if (!find_date(store, key)) add_date(store, console, key);
+}
+
+void record_time_of_day(StatsStore& store, std::string_view time_text) {
+  ScanCursor c = scan_cursor(time_text);
+  uint32_t hours = 0, minutes = 0, seconds = 0;
+  if (!scan_unsigned(c, hours) || !scan_char(c, ':') || !scan_unsigned(c, minutes) ||
+      !scan_char(c, ':') || !scan_unsigned(c, seconds))
+    return;
+  if (store.dates.count() == 0) return;
+  uint32_t t = hours * 3600u + minutes * 60u + seconds;
+  DateStats& day = store.dates.current_record();
+  if (t < day.earliest_time) day.earliest_time = t;
+  if (t > day.latest_time) day.latest_time = t;
+}
+
+void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
+  std::vector<DupeEntry>& list = store.nodes.at(node_index).dupe_list;
+  for (DupeEntry& entry : list) {
+    if (entry.tag == tag) {
+      entry.count += count;
+      return;
+    }
+  }
+  list.push_back(DupeEntry{std::string(tag), count});
+}
+
+void set_node_address(StatsStore& store, int node_index, std::string_view address) {
+  store.nodes.at(node_index).address.assign(address);
+  table_reordered(store.nodes);
+}
+
+void order_dates(StatsStore& store) {
+  DateTable& dates = store.dates;
+  for (auto& record : dates.entries) {
+    ScanCursor c = scan_cursor(record->date);
+    int16_t a = 0, b = 0, year = 0;
+    if (!scan_int16(c, a) || !scan_char(c, '-') || !scan_int16(c, b) || !scan_char(c, '-') ||
+        !scan_int16(c, year) || a > 12)
+      continue;
+    char rewritten[64];
+    int length = std::snprintf(rewritten, sizeof rewritten, "%4d-%02d-%02d", year, a, b);
+    size_t kept = std::min(static_cast<size_t>(length), kDateKeyLength);  // cut to a key's size
+    std::memcpy(record->date, rewritten, kept);
+    record->date[kept] = '\0';
+  }
+  std::stable_sort(dates.entries.begin(), dates.entries.end(),
+                   [](const std::unique_ptr<DateStats>& x, const std::unique_ptr<DateStats>& y) {
+                     return fold_compare(x->date, y->date) < 0;
+                   });
+  table_reordered(dates);
+}

@@ -1,0 +1,45 @@
+// Lookups and additions in the statistics tables. Callers call a find first
+// and the add only when the find failed; after either, the table's current
+// index names the record for the key. Key texts are copied.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/console.h"
+#include "stats/stats_store.h"
+
+bool find_area(StatsStore& store, std::string_view tag);
+void add_area(StatsStore& store, Console& console, std::string_view tag);
+bool find_node(StatsStore& store, std::string_view address);
+void add_node(StatsStore& store, Console& console, std::string_view address);
+// Day keys are cut to their first 10 characters before the lookup.
+bool find_date(StatsStore& store, std::string_view key);
+void add_date(StatsStore& store, Console& console, std::string_view key);
+
+// Find, else add: the common pattern of every reader.
+void look_up_area(StatsStore& store, Console& console, std::string_view tag);
+void look_up_node(StatsStore& store, Console& console, std::string_view address);
+void look_up_date(StatsStore& store, Console& console, std::string_view key);
+
+// Widens the current day's earliest and latest time with a "%lu:%lu:%lu"
+// time text; a text without all three numbers changes nothing.
+void record_time_of_day(StatsStore& store, std::string_view time_text);
+
+// Adds `count` duplicates in area `tag` to the list of the node at
+// `node_index` (an entry per tag, compared byte for byte).
+void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count);
+
+// Rewrites the address of a node in place (the index follows).
+void set_node_address(StatsStore& store, int node_index, std::string_view address);
+
+// Must be called after the entries of a table were put in another order,
+// so that later lookups find the right positions.
+template <typename Record>
+void table_reordered(StatsTable<Record>& table) {
+  table.index.stale = true;
+}
+
+// Rewrites every day key from month-day-year to year-month-day form and
+// sorts the days ascending by key; equal keys keep their order.
+void order_dates(StatsStore& store);

@@ -1,0 +1,75 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+struct Read {
+  std::vector<std::string> pieces;
+  size_t counted = 0;
+};
+
+static Read read_all(const std::string& content, size_t capacity = 4096,
+                     size_t max_piece = 2046) {
+  ScopedTempDir dir;
+  write_file(dir.file("f"), content);
+  int fd = open(dir.file("f").c_str(), O_RDONLY);
+  std::vector<char> buffer(capacity);
+  TextReader reader;
+  text_reader_start(reader, fd, buffer.data(), buffer.size(), max_piece);
+  Read out;
+  TextPiece piece;
+  while (text_reader_next(reader, piece)) {
+    out.pieces.emplace_back(piece.text);
+    out.counted += piece.counted;
+  }
+  close(fd);
+  return out;
+}
+
+TEST(TextReader, LineEndsAndCtrlZ) {
+  Read r = read_all("one\r\ntwo\nthree\r\r\nlast");
+  EXPECT_EQ(r.pieces, (std::vector<std::string>{"one", "two", "three\r", "last"}));
+  // Each piece counts its characters (line feed included) plus one.
+  EXPECT_EQ(r.counted, 5u + 5u + 8u + 5u);
+  EXPECT_EQ(read_all("a\nb\x1a" "c\nd\n").pieces, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(read_all("").pieces.empty());
+  EXPECT_EQ(read_all("lone\rcr\n").pieces, (std::vector<std::string>{"lone\rcr"}));
+}
+
+TEST(TextReader, LongLinesArriveInPieces) {
+  for (size_t capacity : {size_t{2048}, size_t{4096}, size_t{1 << 16}}) {
+    SCOPED_TRACE(capacity);
+    Read r = read_all(std::string(5000, 'x') + "\nnext\n", capacity);
+    ASSERT_EQ(r.pieces.size(), 4u);
+    EXPECT_EQ(r.pieces[0].size(), 2046u);
+    EXPECT_EQ(r.pieces[1].size(), 2046u);
+    EXPECT_EQ(r.pieces[2].size(), 908u);
+    EXPECT_EQ(r.pieces[3], "next");
+    // A line of exactly 2046 characters leaves its line feed as a piece.
+    Read exact = read_all(std::string(2046, 'y') + "\r\nz", capacity);
+    ASSERT_EQ(exact.pieces.size(), 3u);
+    EXPECT_EQ(exact.pieces[1], "");
+    EXPECT_EQ(exact.pieces[2], "z");
+    Read fits = read_all(std::string(2045, 'y') + "\r\n", capacity);
+    EXPECT_EQ(fits.pieces.size(), 1u);
+  }
+}
+
+TEST(TextReader, NulEndsTheText) {
+  Read r = read_all(std::string("ab\0cd\nef\n", 9));
+  EXPECT_EQ(r.pieces, (std::vector<std::string>{"ab", "ef"}));
+  EXPECT_EQ(r.counted, 3u + 4u);
+}
+
+TEST(TextReader, LinesAcrossBlockBoundaries) {
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "line " + std::to_string(i) + "\r\n";
+  Read r = read_all(content, 2048);
+  ASSERT_EQ(r.pieces.size(), 3000u);
+  EXPECT_EQ(r.pieces[2999], "line 2999");
+  EXPECT_EQ(r.counted, content.size());
+}

@@ -1,0 +1,36 @@
+// Helpers shared by the tests: scratch directories, files, and running the
+// real binary.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/console.h"
+
+// A fresh directory under the system's temporary folder, removed with all
+// it holds when the object goes.
+struct ScopedTempDir {
+  std::string path;
+  ScopedTempDir();
+  ~ScopedTempDir();
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& content);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// A console that writes to standard error, where death tests look for the
+// fatal line.
+Console& stderr_console();
+
+struct BinaryResult {
+  int status = -1;
+  std::string output;  // standard output, byte for byte
+};
+
+// Runs the cairnlog binary in `dir` with the arguments; standard input is
+// closed. Extra environment settings ("TZ=UTC") may be given.
+BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {});
