@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "output/message_writer.h"
+#include "output/report_writer.h"
+#include "reports/report_driver.h"
 #include "run/console.h"
 #include "run/run_settings.h"
 #include "stats/stats_store.h"
@@ -25,4 +28,7 @@ struct RunState {
   StatsStore stats;
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
   std::vector<LogFileRead> logs_read;
+  ReportWriter report;
+  MessageWriter messages;
+  DriverResults driver;
 };
