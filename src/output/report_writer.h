@@ -20,6 +20,7 @@ struct ReportWriter {
   Flag heading_printed = 0;         // the run heading has been written
   Flag report_file_open = 0;        // report_file holds the open stream
   Flag file_output_suppressed = 0;  // during a message part break only
+  Flag message_output_suppressed = 0;  // while a report lays out the report file alone
   int16_t part_lines = 0;           // rows in the current message part, kept by the reports
   std::string report_title_text;    // title of the report being written
   FILE* report_file = nullptr;

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "log/log_reader.h"
+#include "output/message_writer.h"
+#include "output/report_writer.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -34,6 +36,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   order_dates(run.stats);
 
   if (run.stats.dates.count() == 0) console_print(run.console, "No log data found!\n");
+
+  message_end_part(run);
+  close_report_file(run);
 
   if (settings.delete_logs) delete_log_files(run);
   console_flush(run.console);
