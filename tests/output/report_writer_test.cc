@@ -1,0 +1,109 @@
+#include "output/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "output/message_writer.h"
+#include "run/run_state.h"
+#include "stats/tables.h"
+#include "test_support.h"
+
+struct ReportWriterTest : ::testing::Test {
+  ScopedTempDir dir;
+  RunState run;
+  std::string out;
+  void SetUp() override {
+    run.console.capture = &out;
+    run.settings.report_file = dir.file("OUT.RPT");
+    run.settings.write_report_file = 1;
+    run.driver.system_address = "1:234/5";
+    add_date(run.stats, run.console, "1994-01-17");
+    add_date(run.stats, run.console, "1994-01-18");
+    out.clear();
+  }
+  std::string report() {
+    message_end_part(run);
+    EXPECT_TRUE(close_report_file(run));
+    return read_file(dir.file("OUT.RPT"));
+  }
+  std::string message(int number) {
+    std::string m = read_file(dir.file(std::to_string(number) + ".msg"));
+    return m.size() > kMessageHeaderSize ? m.substr(kMessageHeaderSize) : std::string();
+  }
+};
+
+TEST_F(ReportWriterTest, CentringTitlePeriodAndHeadingOnce) {
+  report_end_line(run);  // reaches the file before the heading: the heading waits for text
+  report_title(run, "Runtime Statistics");
+  report_period(run);
+  report_centred(run, std::string(79, 'x'));
+  report_centred(run, std::string(80, 'y'));
+  report_centred(run, "12345");
+  std::string heading = std::string(17, ' ') + "EchoMail Processing Log of Activity for 1:234/5\n\n";
+  EXPECT_EQ(report(), "\n" + heading + std::string(31, ' ') + "Runtime Statistics\n" +
+                          std::string(31, ' ') + std::string(18, '=') + "\n" +
+                          std::string(24, ' ') + "Period: 1994-01-17 to 1994-01-18\n" + " " +
+                          std::string(79, 'x') + "\n" + std::string(80, 'y') + "\n" +
+                          std::string(38, ' ') + "12345\n");
+  EXPECT_EQ(out, "generating report to file " + dir.file("OUT.RPT") + "\n");
+}
+
+TEST_F(ReportWriterTest, TitleLineAndEmptyAddress) {
+  run.driver.system_address = "";
+  run.settings.title = std::string(85, 't');
+  report_text(run, "x");
+  report_end_line(run);
+  EXPECT_EQ(report(), std::string(20, ' ') + "EchoMail Processing Log of Activity for \n" +
+                          std::string(85, 't') + "\n\nx\n");
+}
+
+TEST_F(ReportWriterTest, BothSinksAndPartBreaks) {
+  run.settings.message_mode = 1;
+  run.settings.message_dir = dir.path;
+  run.report.report_title_text = "Network";
+  report_end_line(run);  // no part open: reaches only the file
+  report_text(run, "row 1");
+  report_end_line(run);
+  report_part_break(run, [](RunState& r) {
+    report_end_line(r);  // part just ended, file suppressed: reaches no sink
+    report_title(r, "Network (continued)");
+  });
+  report_text(run, "row 2");
+  report_end_line(run);
+  std::string heading = std::string(17, ' ') + "EchoMail Processing Log of Activity for 1:234/5";
+  EXPECT_EQ(report(), "\n" + heading + "\n\nrow 1\nrow 2\n");
+  EXPECT_EQ(message(2), heading + "\r\rrow 1\r\r" + std::string(27, ' ') +
+                            "(continued in next message)\r" + std::string(1, '\0'));
+  EXPECT_EQ(message(3), std::string(31, ' ') + "Network (continued)\r" + std::string(31, ' ') +
+                            std::string(19, '=') + "\rrow 2\r" + std::string(1, '\0'));
+}
+
+TEST_F(ReportWriterTest, MessagesOnlyNeverOpensTheFile) {
+  run.settings.write_report_file = 0;
+  run.settings.message_mode = 1;
+  run.settings.message_dir = dir.path + "/";
+  report_text(run, "x");
+  report();
+  EXPECT_FALSE(file_exists(dir.file("OUT.RPT")));
+  EXPECT_EQ(out.find("generating"), std::string::npos);
+}
+
+TEST(ReportFileErrors, FailedWriteIsReportedAtClose) {
+  RunState run;
+  std::string out;
+  run.console.capture = &out;
+  run.settings.write_report_file = 1;
+  run.settings.report_file = "/dev/full";
+  add_date(run.stats, run.console, "d");
+  report_text(run, std::string(40000, 'x'));
+  EXPECT_FALSE(close_report_file(run));
+  EXPECT_NE(out.find("error writing report file /dev/full\n"), std::string::npos);
+}
+
+TEST(ReportFileErrors, UncreatableFileEndsTheRun) {
+  RunState run;
+  run.settings.write_report_file = 1;
+  run.settings.report_file = "/nonexistent-dir/X.RPT";
+  EXPECT_EXIT((run.console = stderr_console(), report_end_line(run)), ::testing::ExitedWithCode(1),
+              "generating report to file /nonexistent-dir/X.RPT\ncannot open report file "
+              "\\(/nonexistent-dir/X.RPT\\) for output");
+}
