@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "history/history_reader.h"
+#include "history/history_writer.h"
 #include "log/log_reader.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
@@ -30,8 +32,10 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   parse_command_line(run, argc, argv);
   if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
 
+  if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
+  if (settings.write_history) append_history(run);
 
   if (run.stats.dates.count() == 0) console_print(run.console, "No log data found!\n");
 
