@@ -3,6 +3,8 @@
 #include <new>
 
 #include "areas/areas_file.h"
+#include "history/history_reader.h"
+#include "history/history_writer.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
@@ -34,8 +36,10 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   parse_command_line(run, argc, argv);
   if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
 
+  if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
+  if (settings.write_history) append_history(run);
 
   if (settings.report_runtime || settings.report_zero) load_areas(run);
   if (run.stats.dates.count() > 0)
