@@ -1,0 +1,11 @@
+// Stand-ins for the reports not yet in the tree, so the driver links.
+// Remove this file when they arrive.
+#include "reports/reports.h"
+
+void network_report(RunState&) {}
+void network_heading(RunState&) {}
+void duplicate_report(RunState&) {}
+void traffic_report(RunState&) {}
+void traffic_heading(RunState&) {}
+void zero_traffic_report(RunState&) {}
+void zero_traffic_heading(RunState&) {}
