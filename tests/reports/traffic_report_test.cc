@@ -17,7 +17,7 @@
 
 namespace {
 
-struct AreaSpec {
+struct AreaValues {
   std::string tag;
   uint32_t in = 0;
   uint32_t sent = 0;
@@ -53,33 +53,18 @@ struct TrafficReportTest : ::testing::Test {
       add_date(run.stats, run.console, key);
     }
   }
-  void add_areas(const std::vector<AreaSpec>& specs) {
-    for (const AreaSpec& spec : specs) {
-      add_area(run.stats, run.console, spec.tag);
+  void add_areas(const std::vector<AreaValues>& list) {
+    for (const AreaValues& values : list) {
+      add_area(run.stats, run.console, values.tag);
       AreaStats& area = run.stats.areas.current_record();
-      area.echo_in = spec.in;
-      area.echo_sent = spec.sent;
-      area.echo_dupes = spec.dupes;
-      for (size_t k = 0; k < spec.daily.size(); ++k) area.daily_in[k] = spec.daily[k];
-    }
-  }
-  // What the report driver leaves for the report: the quiet count and the
-  // totals of the areas that are not quiet.
-  void classify() {
-    run.driver.quiet_area_count = 0;
-    run.driver.area_total_in = 0;
-    run.driver.area_total_dupes = 0;
-    for (const auto& area : run.stats.areas.entries) {
-      if (area_is_quiet(*area, run.settings.zero_threshold)) {
-        ++run.driver.quiet_area_count;
-      } else {
-        run.driver.area_total_in += area->echo_in;
-        run.driver.area_total_dupes += area->echo_dupes;
-      }
+      area.echo_in = values.in;
+      area.echo_sent = values.sent;
+      area.echo_dupes = values.dupes;
+      for (size_t k = 0; k < values.daily.size(); ++k) area.daily_in[k] = values.daily[k];
     }
   }
   std::string report() {
-    classify();
+    classify_quiet_areas(run);
     console.clear();
     traffic_report(run);
     message_end_part(run);
@@ -137,7 +122,7 @@ TEST_F(TrafficReportTest, LayoutExample) {
 }
 
 TEST_F(TrafficReportTest, SortKeys) {
-  const std::vector<AreaSpec> areas = {
+  const std::vector<AreaValues> areas = {
       {"beta", 14, 0, 2},   {"alpha", 20, 0, 0}, {"GAMMA", 13, 0, 2}, {"Alpha", 6, 0, 7},
       {"delta", 0, 3, 5},   {"quiet", 0, 0, 0},  {"_misc", 35, 0, 0},
   };
@@ -176,7 +161,7 @@ TEST_F(TrafficReportTest, SortKeys) {
 
 TEST_F(TrafficReportTest, LargeTableSortsQuickly) {
   add_days(7);
-  std::vector<AreaSpec> areas;
+  std::vector<AreaValues> areas;
   for (int i = 0; i < kAreaCapacity; ++i) {
     char tag[16];
     std::snprintf(tag, sizeof tag, "AREA%04d", (i * 7919) % kAreaCapacity);
@@ -200,7 +185,7 @@ TEST_F(TrafficReportTest, SharesAndTheirFallbacks) {
   struct Case {
     const char* name;
     char key;
-    std::vector<AreaSpec> areas;
+    std::vector<AreaValues> areas;
     std::vector<std::string> shares;  // TRAFFIC cells of the rows in report order
   };
   const Case cases[] = {
@@ -231,7 +216,7 @@ TEST_F(TrafficReportTest, QuietAreasAreLeftOut) {
     uint32_t threshold;
     std::vector<std::string> shown;  // tag and markers
   };
-  const std::vector<AreaSpec> areas = {
+  const std::vector<AreaValues> areas = {
       {"D1", 0, 0, 1},   {"DUPES6", 0, 0, 6}, {"FIVES", 0, 5, 5}, {"IN1", 1, 0, 0},
       {"IN6", 6, 0, 0},  {"LOW", 3, 50, 0},   {"S1", 0, 1, 0},    {"SENT6", 0, 6, 0},
       {"ZERO", 0, 0, 0},
@@ -291,7 +276,7 @@ TEST_F(TrafficReportTest, Footnotes) {
     SCOPED_TRACE(std::to_string(c.dupe_marked) + "/" + std::to_string(c.no_inbound_marked));
     fresh_run();
     add_days(1);
-    std::vector<AreaSpec> areas = {{"PLAIN", 5, 0, 0}};
+    std::vector<AreaValues> areas = {{"PLAIN", 5, 0, 0}};
     for (int i = 0; i < c.dupe_marked; ++i) areas.push_back({"D" + std::to_string(i), 5, 0, 1});
     for (int i = 0; i < c.no_inbound_marked; ++i)
       areas.push_back({"N" + std::to_string(i), 0, 4, 0});
@@ -357,7 +342,7 @@ TEST_F(TrafficReportTest, MessagePartsOfAHundredAndOneRows) {
   ASSERT_TRUE(std::filesystem::create_directory(run.settings.message_dir));
   run.driver.system_address = "1:234/5";
   add_days(2);
-  std::vector<AreaSpec> areas;
+  std::vector<AreaValues> areas;
   for (int i = 0; i < 250; ++i) {
     char tag[16];
     std::snprintf(tag, sizeof tag, "AREA%03d", i);

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct AreaSpec {
+struct AreaValues {
   std::string tag;
   uint32_t in = 0;
   uint32_t sent = 0;
@@ -49,13 +49,13 @@ struct ZeroTrafficReportTest : ::testing::Test {
     run.settings.areas_loaded = 1;
     add_date(run.stats, run.console, "1994-01-17");
   }
-  void add_areas(const std::vector<AreaSpec>& specs) {
-    for (const AreaSpec& spec : specs) {
-      add_area(run.stats, run.console, spec.tag);
+  void add_areas(const std::vector<AreaValues>& list) {
+    for (const AreaValues& values : list) {
+      add_area(run.stats, run.console, values.tag);
       AreaStats& area = run.stats.areas.current_record();
-      area.echo_in = spec.in;
-      area.echo_sent = spec.sent;
-      area.echo_dupes = spec.dupes;
+      area.echo_in = values.in;
+      area.echo_sent = values.sent;
+      area.echo_dupes = values.dupes;
     }
   }
   void add_quiet_areas(int count, const char* format = "AREA%04d") {
@@ -65,13 +65,8 @@ struct ZeroTrafficReportTest : ::testing::Test {
       add_area(run.stats, run.console, tag);
     }
   }
-  void classify() {
-    run.driver.quiet_area_count = 0;
-    for (const auto& area : run.stats.areas.entries)
-      if (area_is_quiet(*area, run.settings.zero_threshold)) ++run.driver.quiet_area_count;
-  }
   std::string report() {
-    classify();
+    classify_quiet_areas(run);
     console.clear();
     zero_traffic_report(run);
     message_end_part(run);
@@ -128,7 +123,7 @@ TEST_F(ZeroTrafficReportTest, CountSentenceAndQuietRule) {
   struct Case {
     const char* name;
     uint32_t threshold;
-    std::vector<AreaSpec> areas;
+    std::vector<AreaValues> areas;
     std::vector<std::string> body;
   };
   const Case cases[] = {
@@ -216,7 +211,7 @@ TEST_F(ZeroTrafficReportTest, NamesPerLine) {
 }
 
 TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
-  const std::vector<AreaSpec> areas = {
+  const std::vector<AreaValues> areas = {
       {"E", 10}, {"A", 2, 0, 1}, {"D"}, {"C", 3}, {"B", 1, 0, 3},
   };
   struct Case {
@@ -236,7 +231,7 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
     run.settings.zero_threshold = 5;
     run.settings.area_sort = 'D';
     add_areas(areas);
-    classify();
+    classify_quiet_areas(run);
     if (c.traffic_first) traffic_report(run);
     std::string text = report();
     EXPECT_EQ(split_lines(text, '\n').back(), c.names);
@@ -247,7 +242,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   use_messages();
   add_areas({{"BUSY", 3}, {"IDLE"}});
   report_text(run, "before");  // the previous report's open part
-  classify();
+  classify_quiet_areas(run);
   zero_traffic_report(run);
   EXPECT_FALSE(run.messages.message_part_open);
   EXPECT_EQ(message(2), centred("EchoMail Processing Log of Activity for 1:234/5") + "\r\rbefore");
@@ -266,7 +261,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   run.settings.message_dir = dir.path + "/msgs/";
   add_areas({{"BUSY", 3}});
   report_text(run, "before");
-  classify();
+  classify_quiet_areas(run);
   zero_traffic_report(run);
   EXPECT_TRUE(run.messages.message_part_open);
   message_end_part(run);
@@ -281,7 +276,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   run.settings.message_dir = dir.path + "/msgs/";
   run.driver.system_address = "1:234/5";
   add_areas({{"BUSY", 3}});
-  classify();
+  classify_quiet_areas(run);
   zero_traffic_report(run);
   message_end_part(run);
   message(5, &subject);
