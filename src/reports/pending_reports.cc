@@ -5,7 +5,3 @@
 void network_report(RunState&) {}
 void network_heading(RunState&) {}
 void duplicate_report(RunState&) {}
-void traffic_report(RunState&) {}
-void traffic_heading(RunState&) {}
-void zero_traffic_report(RunState&) {}
-void zero_traffic_heading(RunState&) {}
