@@ -1,0 +1,18 @@
+// Feeds the log line interpreter with the lines of the input, one file.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_input_file.h"
+#include "log/log_reader.h"
+#include "run/run_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (fuzz_piece_bound(data, size, 2046) > 360) return 0;
+  std::string path = fuzz_input_path(data, size);
+  RunState run;
+  std::string console;
+  run.console.capture = &console;
+  static char block[4096];
+  read_log_file(run, path, static_cast<int64_t>(size), block, sizeof block);
+  return 0;
+}
