@@ -1,0 +1,101 @@
+// The manual page and the program's help text list the same switches.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The switch letters written as `lead` followed by a letter in the text,
+// folded to lower case and returned as an ordered string ("adf...").
+std::string letters_after(const std::string& text, const std::string& lead,
+                          std::set<char> found = {}) {
+  for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    size_t next = at + lead.size();
+    if (next < text.size() && std::isalpha(static_cast<unsigned char>(text[next])))
+      found.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[next]))));
+  }
+  return std::string(found.begin(), found.end());
+}
+
+// The lines of the section `.SH name` up to the next section.
+std::vector<std::string> man_section(const std::vector<std::string>& page, const std::string& name) {
+  std::vector<std::string> section;
+  bool inside = false;
+  for (const std::string& line : page) {
+    if (line.rfind(".SH", 0) == 0) {
+      inside = line == ".SH " + name;
+      continue;
+    }
+    if (inside) section.push_back(line);
+  }
+  return section;
+}
+
+struct ManSwitches {
+  std::string synopsis;  // letters of the SYNOPSIS
+  std::string options;   // letters of the OPTIONS item tags (the line after .TP)
+};
+
+ManSwitches read_manual_page() {
+  std::vector<std::string> page =
+      split_lines(read_file(std::string(CAIRNLOG_SOURCE_DIR) + "/doc/cairnlog.1"));
+  ManSwitches result;
+  std::string synopsis;
+  for (const std::string& line : man_section(page, "SYNOPSIS")) synopsis += line + "\n";
+  result.synopsis = letters_after(synopsis, "\\-");
+  std::vector<std::string> options = man_section(page, "OPTIONS");
+  std::string tags;
+  for (size_t i = 0; i + 1 < options.size(); ++i)
+    if (options[i] == ".TP") tags += options[i + 1] + "\n";
+  result.options = letters_after(tags, "\\-");
+  return result;
+}
+
+struct HelpSwitches {
+  int status = -1;
+  std::string usage;    // letters of the "[-x...]" groups of the usage lines
+  std::string options;  // letters of the lines that begin "  -x"
+};
+
+HelpSwitches read_help_text() {
+  ScopedTempDir dir;
+  BinaryResult run = run_binary(dir.path, {"-h"});
+  HelpSwitches result;
+  result.status = run.status;
+  std::string usage, options;
+  bool in_usage = false;
+  for (const std::string& line : split_lines(run.output)) {
+    if (line.rfind("Usage:", 0) == 0) in_usage = true;
+    if (line.rfind("  <", 0) == 0) in_usage = false;
+    if (in_usage) usage += line + "\n";
+    if (line.rfind("  -", 0) == 0) options += line.substr(0, 4) + "\n";
+  }
+  result.usage = letters_after(usage, "[-");
+  result.options = letters_after(options, "  -");
+  return result;
+}
+
+TEST(ManualPage, ListsTheSwitchesOfTheHelpText) {
+  ManSwitches man = read_manual_page();
+  HelpSwitches help = read_help_text();
+  EXPECT_EQ(help.status, 0);
+  ASSERT_FALSE(help.usage.empty()) << "cairnlog -h printed no usage lines";
+  EXPECT_EQ(help.usage, help.options) << "help text: usage lines and option lines differ";
+  EXPECT_EQ(man.synopsis, help.usage) << "manual page SYNOPSIS against the help text";
+  EXPECT_EQ(man.options, help.options) << "manual page OPTIONS against the help text";
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Installs the build with `cmake --install` into a scratch prefix, builds the
+# Debian package and unpacks it into a scratch root, and checks that both
+# trees hold the program, its manual page, the README and the examples, and
+# that the installed program runs on the installed examples.
+#
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# Exits 77 (skipped) when cpack or dpkg-deb is missing.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+
+for tool in cmake cpack dpkg-deb; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/cairnlog-install-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Checks one installed tree (prefix directory holding bin/ and share/).
+check_tree() {
+  local label=$1 prefix=$2
+  local bin=$prefix/bin/cairnlog
+  local docdir=$prefix/share/doc/cairnlog
+  local page=$prefix/share/man/man1/cairnlog.1
+
+  [ -x "$bin" ] || fail "$label: no executable $bin"
+  [ -f "$page" ] || fail "$label: no manual page $page"
+  [ -f "$docdir/README.md" ] || fail "$label: no $docdir/README.md"
+  if [ -d "$source/examples" ]; then
+    [ -d "$docdir/examples" ] || fail "$label: no $docdir/examples"
+    diff -r "$source/examples" "$docdir/examples" >/dev/null ||
+      fail "$label: installed examples differ from the source folder"
+  fi
+
+  # Run the installed program on a copy of the installed examples.
+  local work=$scratch/run-$label
+  mkdir -p "$work"
+  if [ -d "$docdir/examples" ]; then cp -R "$docdir/examples/." "$work/"; fi
+  local args=()
+  [ -f "$work/CAIRN.LOG" ] && args=(CAIRN.LOG)
+  local out status=0
+  out=$(cd "$work" && "$bin" "${args[@]}" </dev/null) || status=$?
+  [ "$status" -eq 0 ] || fail "$label: cairnlog ${args[*]} exited with $status: $out"
+  case "$out" in
+    "CAIRNLog v1.0 of Jan 17 1994"*) ;;
+    *) fail "$label: no banner in the output of cairnlog ${args[*]}: $out" ;;
+  esac
+
+  if command -v man >/dev/null; then
+    local rendered
+    rendered=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -P cat -l "$page" 2>&1) ||
+      fail "$label: man -l $page failed: $rendered"
+    case "$rendered" in
+      *SYNOPSIS*cairnlog*) ;;
+      *) fail "$label: man -l $page did not render the page: $rendered" ;;
+    esac
+  fi
+}
+
+# 1. cmake --install into a scratch prefix.
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+check_tree prefix "$scratch/prefix"
+
+# 2. The Debian package, unpacked into a scratch root.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$scratch"/pkg/cairnlog_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no cairnlog_*.deb"
+deb=${debs[0]}
+[ "$(dpkg-deb -f "$deb" Package)" = cairnlog ] || fail "package name is not cairnlog"
+[ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "package section is not utils"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package has no maintainer"
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+  *libc6*) ;;
+  *) fail "package does not depend on libc6: $depends" ;;
+esac
+dpkg-deb -x "$deb" "$scratch/root"
+check_tree package "$scratch/root/usr"
+
+echo "install and package checks passed ($(basename "$deb"))"
