@@ -28,7 +28,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$t "$corpus" \
       -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix=build-fuzz/artifacts/"$t"- -print_final_stats=1 2>build-fuzz/fuzz_$t.log; then
+      -artifact_prefix=build-fuzz/artifacts/"$t"- -print_final_stats=1 >build-fuzz/fuzz_$t.log 2>&1; then
     echo "fuzz_$t FAILED (see build-fuzz/fuzz_$t.log and build-fuzz/artifacts)"
     tail -30 build-fuzz/fuzz_$t.log
     status=1

@@ -21,7 +21,6 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
   console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
                 static_cast<long long>(size));
-  run.logs_read.push_back(LogFileRead{std::string(path), size});
 
   int64_t bytes_read = 0;
   int16_t progress_lines = 0;
@@ -42,6 +41,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
     }
     interpret_log_line(run.stats, console, state, piece.text);
   }
+  run.logs_read.push_back(LogFileRead{std::string(path), size, open_file_size(fd)});
   close_file(fd);
 }
 

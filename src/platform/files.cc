@@ -32,6 +32,12 @@ void close_file(int fd) {
   if (fd >= 0) close(fd);
 }
 
+long long open_file_size(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
 long long file_size(std::string_view path) {
   struct stat st;
   if (stat(resolve_path(path).c_str(), &st) != 0) return -1;

@@ -12,6 +12,9 @@
 int open_for_reading(std::string_view path);
 void close_file(int fd);
 
+// Size of an open file in bytes, -1 when it cannot be read.
+long long open_file_size(int fd);
+
 // Current size of a file in bytes, -1 when it cannot be read.
 long long file_size(std::string_view path);
 

@@ -16,11 +16,23 @@
 #include "run/command_line.h"
 #include "stats/tables.h"
 
+// True when the processor wrote to a log after this run had read it.
+static bool changed_since_read(const RunState& run, const std::string& path) {
+  for (const LogFileRead& read : run.logs_read)
+    if (read.path == path) return file_size(path) != read.size_when_read;
+  return false;
+}
+
 void delete_log_files(RunState& run) {
   const std::string& pattern = run.settings.log_file;
   std::string prefix = path_prefix(pattern);
   for (const FoundFile& file : find_files(pattern)) {
     std::string path = prefix + file.name;
+    if (changed_since_read(run, path)) {
+      console_print(run.console, "log file %s changed while processing, not deleted\n",
+                    ascii_lower(path).c_str());
+      continue;
+    }
     console_print(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
     delete_file(path);
   }
@@ -48,9 +60,20 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     console_print(run.console, "No log data found!\n");
 
   message_end_part(run);
-  close_report_file(run);
+  if (!close_report_file(run)) run.report_write_failed = true;
 
-  if (settings.delete_logs) delete_log_files(run);
+  // A failed output must not pass for success, and the logs it was made
+  // from are then the only copy of what it should have held.
+  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  int status = output_failed ? 1 : 0;
+  if (settings.delete_logs) {
+    if (output_failed || run.history_write_failed) {
+      console_print(run.console, "log files not deleted: output incomplete\n");
+      status = 1;
+    } else {
+      delete_log_files(run);
+    }
+  }
   console_flush(run.console);
-  return 0;
+  return status;
 }

@@ -16,10 +16,12 @@
 
 constexpr size_t kLineBufferSize = 2048;
 
-// A log file the log stage read, with its size when it was found.
+// A log file the log stage read: its size when it was found, and when the
+// reading had reached its end (what -k compares before deleting it).
 struct LogFileRead {
   std::string path;
   int64_t size = 0;
+  int64_t size_when_read = 0;
 };
 
 struct RunState {
@@ -32,4 +34,5 @@ struct RunState {
   MessageWriter messages;
   DriverResults driver;
   bool history_write_failed = false;  // the history block could not be written
+  bool report_write_failed = false;   // the report file had a write error
 };

@@ -1,0 +1,85 @@
+#include "run/run_sequence.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "log/log_reader.h"
+#include "platform/path.h"
+#include "test_support.h"
+
+static const char kLog[] =
+    "B 01-17-1994 21:30:05 begin\r\n"
+    "@ 01ab23cd.PKT S=10240b D=1:234/5 O=1:234/99\r\n"
+    "+ EchoMail: SYSOP_CHAT 12 (Sent=24) (Dupes=1)\r\n"
+    "E 01-17-1994 21:34:12 end (247 sec)\r\n";
+
+struct DeletionTest : ::testing::Test {
+  ScopedTempDir dir;
+  void SetUp() override {
+    write_file(dir.file("CAIRN.LOG"), kLog);
+    write_file(dir.file("AREAS.BBS"), "system\r\nP SYSOP_CHAT 1:2/3\r\n");
+  }
+};
+
+TEST_F(DeletionTest, DeletesProcessedLogsWhenEveryOutputSucceeded) {
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-l"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("deleting log file cairn.log\n"), std::string::npos);
+  EXPECT_FALSE(file_exists(dir.file("CAIRN.LOG")));
+}
+
+TEST_F(DeletionTest, KeepsLogsWhenTheReportFileCouldNotBeWritten) {
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-o/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  std::string tail = "error writing report file /DEV/FULL\nlog files not deleted: output incomplete\n";
+  ASSERT_GE(r.output.size(), tail.size());
+  EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+  // Without -k the failure still ends the run with status 1.
+  EXPECT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-o/dev/full"}).status, 1);
+}
+
+TEST_F(DeletionTest, KeepsLogsWhenTheHistoryIsLockedByAnotherWriter) {
+  int fd = open(dir.file("CAIRNLOG.DAT").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-l"});
+  close(fd);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Can't open history file (cairnlog.dat) for write\n"), std::string::npos);
+  EXPECT_NE(r.output.find("log files not deleted: output incomplete\n"), std::string::npos);
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+  EXPECT_TRUE(file_exists(dir.file("CAIRNLOG.RPT")));  // the reports were still written
+}
+
+TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
+  write_file(dir.file("CAIRN2.LOG"), kLog);
+  RunState run;
+  std::string out;
+  run.console.capture = &out;
+  run.settings.log_file = dir.path + "/CAIRN*.LOG";
+  read_logs(run);
+  write_file(dir.file("CAIRN2.LOG"), std::string(kLog) + "B 01-18-1994 00:00:01 begin\r\n");
+  write_file(dir.file("CAIRN3.LOG"), kLog);  // not read in this run: deleted as matched
+  out.clear();
+  delete_log_files(run);
+  std::string prefix = ascii_lower(dir.path);
+  EXPECT_EQ(out, "deleting log file " + prefix + "/cairn.log\n" + "log file " + prefix +
+                     "/cairn2.log changed while processing, not deleted\n" +
+                     "deleting log file " + prefix + "/cairn3.log\n");
+  EXPECT_TRUE(file_exists(dir.file("CAIRN2.LOG")));
+  EXPECT_FALSE(file_exists(dir.file("CAIRN.LOG")));
+}
+
+TEST_F(DeletionTest, KeepsLogsWhenAMessagePartCannotBeCreated) {
+  // A read-only folder; root writes into one all the same, so there the
+  // folder is simply missing.
+  if (geteuid() != 0) mkdir(dir.file("MSGS").c_str(), 0555);
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-mMSGS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Could not create message in MSGS/"), std::string::npos);
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+}
