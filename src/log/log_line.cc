@@ -1,10 +1,268 @@
 #include "log/log_line.h"
 
+#include "log/next_word.h"
+#include "stats/tables.h"
+#include "stats/text_scan.h"
+
+namespace {
+
+// Capacities of the three word buffers a line is split into.
+constexpr size_t kFirstWordLength = 255;
+constexpr size_t kSecondWordLength = 255;
+constexpr size_t kThirdWordLength = 767;
+
+// Longest run time taken as real; anything longer is reported and dropped.
+constexpr uint32_t kLongestRunSeconds = 20864;
+
+// The address that receives packets and echomail of no stated origin.
+constexpr std::string_view kLocalNode = "local/unk";
+
+// The words of a line after the first, taken as they are needed.
+struct LineWords {
+  const char* p;
+  const char* end;
+  std::string_view second;
+  std::string_view third;
+};
+
+void take_second_and_third(LineWords& words) {
+  words.p = next_word(words.p, words.end, words.second, kSecondWordLength);
+  words.p = next_word(words.p, words.end, words.third, kThirdWordLength);
+}
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold_upper(a[i]) != fold_upper(b[i])) return false;
+  return true;
+}
+
+// A cursor at the first occurrence of `literal` in the line (letter case
+// counting); false when the line does not hold it.
+bool find_literal(std::string_view line, std::string_view literal, ScanCursor& at) {
+  size_t found = line.find(literal);
+  if (found == std::string_view::npos) return false;
+  at = ScanCursor{line.data() + found, line.data() + line.size()};
+  return true;
+}
+
+// " (%lu sec", "; %lub", ". %lu" and " S=%lub": a literal, then one number
+// (text after the number need not match).
+bool scan_number_after(ScanCursor c, std::string_view literal, uint32_t& value) {
+  return scan_text(c, literal) && scan_unsigned(c, value);
+}
+
+// " D=%s", " O=%s": a literal, then one word held in the first buffer.
+bool scan_word_after(ScanCursor c, std::string_view literal, std::string_view& word) {
+  if (!scan_text(c, literal) || !scan_word(c, word)) return false;
+  if (word.size() > kFirstWordLength) word = word.substr(0, kFirstWordLength);
+  return true;
+}
+
+// Reads numbers after a literal, each introduced by its own literal, as a
+// format of the shape "A%luB%luC%lu" reads them; returns how many were read.
+int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* values, int n) {
+  int read = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!scan_text(c, literals[i]) || !scan_unsigned(c, values[i])) break;
+    ++read;
+  }
+  return read;
+}
+
+DateStats& day(StatsStore& store) { return store.dates.current_record(); }
+NodeStats& node(StatsStore& store) { return store.nodes.current_record(); }
+
+void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+  state.origin_known = false;
+  take_second_and_third(words);
+  look_up_date(store, console, words.second);
+  record_time_of_day(store, words.third);
+}
+
+void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
+             std::string_view line) {
+  state.origin_known = false;
+  take_second_and_third(words);
+  look_up_date(store, console, words.second);
+  record_time_of_day(store, words.third);
+  DateStats& d = day(store);
+  ++d.run_count;
+  ScanCursor at;
+  uint32_t seconds = 0;
+  if (find_literal(line, " (", at) && scan_number_after(at, " (", seconds)) {
+    if (seconds > kLongestRunSeconds) {
+      console_print(console, "    unusual execute time of %lu seconds ignored\n",
+                    static_cast<unsigned long>(seconds));
+    } else {
+      d.run_seconds += seconds;
+      if (state.run_kind == 1) d.toss_seconds += seconds;
+      else if (state.run_kind == 2) d.scan_seconds += seconds;
+      else if (state.run_kind == 3) d.toss_scan_seconds += seconds;
+    }
+  }
+  state.run_kind = 0;
+}
+
+// Counts a packet line; true when it named the packet's origin, which is
+// then the current node.
+bool inbound_packet(StatsStore& store, Console& console, std::string_view line) {
+  ScanCursor at;
+  if (!find_literal(line, ".PKT ", at)) return false;
+  if (!find_literal(line, " S=", at)) return false;
+  uint32_t size = 0;
+  if (!scan_number_after(at, " S=", size)) {
+    look_up_node(store, console, kLocalNode);
+    ++node(store).packet_count;
+    return false;
+  }
+  DateStats& d = day(store);
+  d.packet_bytes += size;
+  ++d.packet_count;
+  std::string_view address;
+  if (find_literal(line, " D=", at) && scan_word_after(at, " D=", address)) {
+    look_up_node(store, console, address);
+    node(store).dest_bytes += size;
+  }
+  if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
+  look_up_node(store, console, address);
+  NodeStats& origin = node(store);
+  origin.packet_bytes += size;
+  ++origin.packet_count;
+  return true;
+}
+
+void mail_bundle(StatsStore& store, std::string_view line) {
+  ScanCursor at;
+  uint32_t bytes = 0;
+  if (find_literal(line, "; ", at) && scan_number_after(at, "; ", bytes)) {
+    DateStats& d = day(store);
+    d.bundle_bytes += bytes;
+    ++d.bundle_count;
+  }
+}
+
+void echomail_area(StatsStore& store, Console& console, const LogFileState& state,
+                   LineWords& words) {
+  take_second_and_third(words);
+  if (words.second.empty() || words.second[0] != 'E') return;
+  std::string_view tag = words.third;
+  ScanCursor c{words.p, words.end};
+  scan_space(c);
+  if (scan_char(c, '#')) scan_space(c);
+  while (scan_char(c, '.')) {
+  }
+  scan_space(c);
+  if (c.p >= c.end) return;
+
+  static constexpr std::string_view kAreaLiterals[] = {"", " (Sent=", ") (Dupes="};
+  uint32_t counts[3] = {0, 0, 0};
+  scan_numbers(c, kAreaLiterals, counts, 3);
+  uint32_t in = counts[0], sent = counts[1], dupes = counts[2];
+
+  char upper[kThirdWordLength];
+  for (size_t i = 0; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
+  std::string_view area_tag(upper, tag.size());
+  look_up_area(store, console, area_tag);
+
+  AreaStats& area = store.areas.current_record();
+  area.echo_in += in;
+  if (store.dates.current < kDailySlots) area.daily_in[store.dates.current] += in;
+  area.echo_sent += sent;
+  area.echo_dupes += dupes;
+
+  DateStats& d = day(store);
+  d.echo_in += in;
+  d.echo_sent += sent;
+  d.echo_dupes += dupes;
+
+  if (!state.origin_known) look_up_node(store, console, kLocalNode);
+  NodeStats& n = node(store);
+  n.echo_in += in;
+  n.echo_sent += sent;
+  n.echo_dupes += dupes;
+  if (dupes != 0) add_dupe_count(store, store.nodes.current, area_tag, dupes);
+}
+
+int16_t totals_run_kind(std::string_view line, LineWords& words) {
+  take_second_and_third(words);
+  if (!equal_folded(words.second, "Totals")) return 0;
+  ScanCursor at;
+  if (!find_literal(line, "(EMail=", at)) return 0;
+  static constexpr std::string_view kTotalsLiterals[] = {"(EMail=", ") (Sent=", ") (Dupes="};
+  uint32_t counts[3] = {0, 0, 0};
+  int read = scan_numbers(at, kTotalsLiterals, counts, 3);
+  if (read < 2) return 0;
+  bool tossed = counts[0] > 0 || (read == 3 && counts[2] > 0);
+  bool scanned = counts[1] > 0;
+  if (tossed && scanned) return 3;
+  if (scanned) return 2;
+  if (tossed) return 1;
+  return 0;
+}
+
+// The number after ". " on a netmail line, if there is one.
+bool netmail_count(std::string_view line, uint32_t& count) {
+  ScanCursor at;
+  return find_literal(line, ". ", at) && scan_number_after(at, ". ", count);
+}
+
+}  // namespace
+
 void interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
                         std::string_view line) {
-  // The line kinds are not interpreted yet.
-  (void)store;
-  (void)console;
-  (void)state;
-  (void)line;
+  LineWords words{line.data(), line.data() + line.size(), {}, {}};
+  std::string_view first;
+  words.p = next_word(words.p, words.end, first, kFirstWordLength);
+  if (first.empty()) return;
+
+  // Lines that count into the current day have none before the first run
+  // begin or run end line (and without history): they change the per-file
+  // state as always but count nothing and create no record.
+  bool no_day = store.dates.count() == 0;
+  uint32_t n = 0;
+  switch (first[0]) {
+    case 'B':
+      run_begin(store, console, state, words);
+      break;
+    case 'E':
+      run_end(store, console, state, words, line);
+      break;
+    case '@':
+      state.origin_known = false;
+      if (no_day) return;
+      state.origin_known = inbound_packet(store, console, line);
+      break;
+    case '&':
+      state.origin_known = false;
+      if (!no_day) mail_bundle(store, line);
+      break;
+    case '+':
+      if (!no_day) echomail_area(store, console, state, words);
+      break;
+    case '*':
+      state.run_kind = totals_run_kind(line, words);
+      break;
+    case '#':
+      if (no_day) return;
+      take_second_and_third(words);
+      if (!equal_folded(words.second, "Netmail") && !equal_folded(words.third, "addressed"))
+        return;
+      if (netmail_count(line, n)) {
+        day(store).netmail_in += n;
+        if (state.origin_known) node(store).netmail_in += n;
+      }
+      break;
+    case '%':
+      if (no_day) return;
+      take_second_and_third(words);
+      if (!equal_folded(words.second, "PACK:") || !equal_folded(words.third, "Sent")) return;
+      if (netmail_count(line, n)) {
+        day(store).netmail_out += n;
+        if (state.origin_known) node(store).netmail_out += n;
+      }
+      break;
+    default:
+      break;
+  }
 }

@@ -47,3 +47,8 @@ void fatal(Console& console, const char* format, ...) {
   console_flush(console);
   std::exit(1);
 }
+
+void finish(Console& console, int status) {
+  console_flush(console);
+  std::exit(status);
+}

@@ -20,3 +20,7 @@ void console_flush(Console& console);
 // has one) and ends the process with exit status 1.
 [[noreturn]] void fatal(Console& console, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Flushes the console and ends the process with `status` (the usage and
+// help texts end a run this way).
+[[noreturn]] void finish(Console& console, int status);

@@ -2,12 +2,16 @@
 
 #include <new>
 
+#include "areas/areas_file.h"
+#include "history/history_reader.h"
+#include "history/history_writer.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "reports/report_driver.h"
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "stats/tables.h"
@@ -32,10 +36,16 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   parse_command_line(run, argc, argv);
   if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
 
+  if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
+  if (settings.write_history) append_history(run);
 
-  if (run.stats.dates.count() == 0) console_print(run.console, "No log data found!\n");
+  if (settings.report_runtime || settings.report_zero) load_areas(run);
+  if (run.stats.dates.count() > 0)
+    run_reports(run);
+  else
+    console_print(run.console, "No log data found!\n");
 
   message_end_part(run);
   close_report_file(run);

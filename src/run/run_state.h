@@ -31,4 +31,5 @@ struct RunState {
   ReportWriter report;
   MessageWriter messages;
   DriverResults driver;
+  bool history_write_failed = false;  // the history block could not be written
 };

@@ -1,0 +1,66 @@
+#include "history/history_block.h"
+
+#include <charconv>
+#include <cstdio>
+
+static void put_number(std::string& out, uint32_t value) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.push_back(',');
+  out.append(digits, result.ptr);
+}
+
+static void put_key(std::string& out, char kind, std::string_view key) {
+  out.push_back(kind);
+  out.push_back(',');
+  out.append(key);
+}
+
+static void put_day(std::string& out, const DateStats& day) {
+  put_key(out, '1', day.date);
+  for (uint32_t value : {day.earliest_time, day.latest_time, day.echo_in, day.echo_sent,
+                         day.echo_dupes, day.bundle_bytes, day.bundle_count, day.packet_bytes,
+                         day.packet_count, day.run_seconds, day.run_count, day.netmail_in,
+                         day.netmail_out, day.toss_seconds, day.scan_seconds,
+                         day.toss_scan_seconds})
+    put_number(out, value);
+  out.push_back('\n');
+}
+
+static void put_node(std::string& out, const NodeStats& node) {
+  put_key(out, '2', node.address);
+  for (uint32_t value : {node.echo_in, node.echo_sent, node.echo_dupes, node.reserved_4,
+                         node.reserved_5, node.packet_bytes, node.packet_count, node.dest_bytes,
+                         node.netmail_in, node.netmail_out})
+    put_number(out, value);
+  for (const DupeEntry& entry : node.dupe_list) {
+    out.push_back(',');
+    out.append(entry.tag);
+    put_number(out, entry.count);
+  }
+  out.push_back('\n');
+}
+
+// `columns`: the daily slots written, one per day of the block up to the
+// number of slots an area has.
+static void put_area(std::string& out, const AreaStats& area, int columns) {
+  put_key(out, '3', area.tag);
+  put_number(out, area.echo_in);
+  put_number(out, area.echo_sent);
+  put_number(out, area.echo_dupes);
+  for (int k = 0; k < columns; ++k) put_number(out, area.daily_in[k]);
+  out.push_back('\n');
+}
+
+std::string build_history_block(const StatsStore& store, const std::tm& local_time) {
+  std::string out;
+  char header[64];
+  std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s\n", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName);
+  out += header;
+  for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
+  for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store.nodes.at(i));
+  int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
+  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
+  return out;
+}

@@ -1,0 +1,46 @@
+#include "history/history_reader.h"
+
+#include <memory>
+#include <new>
+
+#include "history/history_record.h"
+#include "platform/dir_search.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/text_reader.h"
+
+// Characters of one line piece: longer lines arrive in pieces, each merged
+// as a line of its own.
+constexpr size_t kHistoryPieceLength = 8190;
+constexpr size_t kHistoryBlockSize = 64 * 1024;
+
+void read_history_file(RunState& run, std::string_view path, char* block, size_t block_size) {
+  std::string lower = ascii_lower(path);
+  int fd = open_for_reading(path);
+  if (fd < 0) {
+    console_print(run.console, "can't open history file (%s) for read.\n", lower.c_str());
+    return;
+  }
+  console_print(run.console, "collecting data from history file (%s)\n", lower.c_str());
+  HistoryBlockState state;
+  history_block_start(state);
+  TextReader reader;
+  text_reader_start(reader, fd, block, block_size, kHistoryPieceLength);
+  TextPiece piece;
+  while (text_reader_next(reader, piece))
+    merge_history_line(run.stats, run.console, state, piece.text);
+  close_file(fd);
+}
+
+void merge_history(RunState& run) {
+  const std::string& pattern = run.settings.history_in;
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kHistoryBlockSize]);
+  if (!block) fatal(run.console, "can't allocate history file read buffer\n");
+  std::vector<FoundFile> found = find_files(pattern);
+  if (found.empty())
+    fatal(run.console, "cannot locate history filename matching (%s)\n",
+          ascii_lower(pattern).c_str());
+  std::string prefix = path_prefix(pattern);
+  for (const FoundFile& file : found)
+    read_history_file(run, prefix + file.name, block.get(), kHistoryBlockSize);
+}

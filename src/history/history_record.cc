@@ -1,0 +1,107 @@
+#include "history/history_record.h"
+
+#include <cstring>
+
+#include "stats/tables.h"
+#include "stats/text_scan.h"
+
+void history_block_start(HistoryBlockState& block) {
+  for (int16_t& entry : block.day_map) entry = -1;
+  block.day_count = 0;
+}
+
+// The fields of a record after the first, read left to right.
+struct FieldCursor {
+  const char* p;
+  const char* end;
+};
+
+static void skip_past_comma(FieldCursor& c, const char* from) {
+  const void* comma = std::memchr(from, ',', static_cast<size_t>(c.end - from));
+  c.p = comma ? static_cast<const char*>(comma) + 1 : c.end;
+}
+
+// The text up to the next comma, cut to a key's length.
+static std::string_view next_text(FieldCursor& c) {
+  const char* start = c.p;
+  const void* comma = std::memchr(start, ',', static_cast<size_t>(c.end - start));
+  const char* stop = comma ? static_cast<const char*>(comma) : c.end;
+  c.p = comma ? stop + 1 : c.end;
+  size_t length = static_cast<size_t>(stop - start);
+  return std::string_view(start, length < kHistoryKeyLength ? length : kHistoryKeyLength);
+}
+
+// The signed decimal number at the start of the next field (0 when the line
+// is used up); the rest of the field is ignored.
+static uint32_t next_number(FieldCursor& c) {
+  if (c.p == c.end) return 0;
+  ScanCursor s{c.p, c.end};
+  uint32_t value = read_signed_decimal(s);
+  skip_past_comma(c, s.p);
+  return value;
+}
+
+static void merge_day(StatsStore& store, Console& console, HistoryBlockState& block,
+                      std::string_view key, FieldCursor& c) {
+  look_up_date(store, console, key);
+  // Days past the map's end still count; they only get no daily column.
+  if (block.day_count < kHistoryDayMapSize) block.day_map[block.day_count++] = store.dates.current;
+  DateStats& day = store.dates.current_record();
+  for (uint32_t* counter :
+       {&day.earliest_time, &day.latest_time, &day.echo_in, &day.echo_sent, &day.echo_dupes,
+        &day.bundle_bytes, &day.bundle_count, &day.packet_bytes, &day.packet_count,
+        &day.run_seconds, &day.run_count, &day.netmail_in, &day.netmail_out, &day.toss_seconds,
+        &day.scan_seconds, &day.toss_scan_seconds})
+    *counter += next_number(c);
+}
+
+static void merge_node(StatsStore& store, Console& console, std::string_view key,
+                       FieldCursor& c) {
+  look_up_node(store, console, key);
+  NodeStats& node = store.nodes.current_record();
+  for (uint32_t* counter :
+       {&node.echo_in, &node.echo_sent, &node.echo_dupes, &node.reserved_4, &node.reserved_5,
+        &node.packet_bytes, &node.packet_count, &node.dest_bytes, &node.netmail_in,
+        &node.netmail_out})
+    *counter += next_number(c);
+  while (c.p != c.end) {
+    std::string_view tag = next_text(c);
+    uint32_t count = next_number(c);
+    add_dupe_count(store, store.nodes.current, tag, count);
+  }
+}
+
+static void merge_area(StatsStore& store, Console& console, const HistoryBlockState& block,
+                       std::string_view key, FieldCursor& c) {
+  look_up_area(store, console, key);
+  AreaStats& area = store.areas.current_record();
+  area.echo_in += next_number(c);
+  area.echo_sent += next_number(c);
+  area.echo_dupes += next_number(c);
+  // Column j goes to the slot of the block's j-th day; matching stops for
+  // good at the first day without a slot.
+  int j = 0;
+  while (c.p != c.end) {
+    uint32_t value = next_number(c);
+    int16_t slot = j < kHistoryDayMapSize ? block.day_map[j] : -1;
+    if (slot >= 0 && slot < kDailySlots) {
+      area.daily_in[slot] += value;
+      ++j;
+    }
+  }
+}
+
+void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& block,
+                        std::string_view line) {
+  if (line.empty()) return;
+  FieldCursor c{line.data(), line.data() + line.size()};
+  skip_past_comma(c, c.p);
+  std::string_view key = next_text(c);
+  switch (line[0]) {
+    case '0': history_block_start(block); break;
+    case '1': merge_day(store, console, block, key, c); break;
+    case '2': merge_node(store, console, key, c); break;
+    case '3': merge_area(store, console, block, key, c); break;
+    default: break;
+  }
+}
