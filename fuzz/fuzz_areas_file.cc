@@ -8,13 +8,16 @@
 #include "stats/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz_piece_bound(data, size, 2046) > 4000) return 0;
   std::string path = fuzz_input_path(data, size);
   RunState run;
   std::string console;
   run.console.capture = &console;
+  run.console.end_run = fuzz_end_run;  // a full table ends the run by design
   run.line_buffer.reset(new char[kLineBufferSize]);
   add_area(run.stats, run.console, "KNOWN");  // an empty table would end the run
-  read_areas_file(run, path);
+  try {
+    read_areas_file(run, path);
+  } catch (const FuzzRunEnded&) {
+  }
   return 0;
 }

@@ -1,20 +1,14 @@
 // Parses the input as a command line: arguments separated by NUL bytes.
-// Many command lines end the program (help, usage, a pattern that matches
-// nothing), so each input runs in a child process; the parent fails only
-// when the child dies of a signal (a sanitizer report aborts it).
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Many command lines end the run (help, usage, a pattern that matches
+// nothing); the console's end_run hook throws out of the parser instead of
+// ending the process.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz_input_file.h"
 #include "run/command_line.h"
 #include "run/run_state.h"
-
-extern "C" const char* __asan_default_options() { return "abort_on_error=1:detect_leaks=0"; }
-extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args{"cairnlog"};
@@ -28,18 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   args.push_back(current);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    RunState run;
-    std::string console;
-    run.console.capture = &console;
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  RunState run;
+  std::string console;
+  run.console.capture = &console;
+  run.console.end_run = fuzz_end_run;
+  try {
     parse_command_line(run, static_cast<int>(argv.size()), argv.data());
-    _exit(0);
+  } catch (const FuzzRunEnded&) {
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) std::abort();
   return 0;
 }

@@ -7,12 +7,15 @@
 #include "run/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz_piece_bound(data, size, 8190) > 360) return 0;
   std::string path = fuzz_input_path(data, size);
   RunState run;
   std::string console;
   run.console.capture = &console;
+  run.console.end_run = fuzz_end_run;  // a full table ends the run by design
   static char block[kHistoryBlockMinimum * 2];
-  read_history_file(run, path, block, sizeof block);
+  try {
+    read_history_file(run, path, block, sizeof block);
+  } catch (const FuzzRunEnded&) {
+  }
   return 0;
 }

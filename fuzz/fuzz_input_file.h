@@ -18,11 +18,10 @@ inline std::string fuzz_input_path(const uint8_t* data, size_t size) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-// Lines (and pieces of long lines) an input can give at the most; inputs
-// that could fill a statistics table are passed over, since a full table
-// ends the run by design.
-inline size_t fuzz_piece_bound(const uint8_t* data, size_t size, size_t piece) {
-  size_t lines = 1 + size / piece;
-  for (size_t i = 0; i < size; ++i) lines += data[i] == '\n';
-  return lines;
-}
+// Thrown by the console when the run ends (a fatal line), so the target
+// returns instead of the process exiting.
+struct FuzzRunEnded {
+  int status;
+};
+
+[[noreturn]] inline void fuzz_end_run(int status) { throw FuzzRunEnded{status}; }

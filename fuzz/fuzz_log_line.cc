@@ -7,12 +7,15 @@
 #include "run/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz_piece_bound(data, size, 2046) > 360) return 0;
   std::string path = fuzz_input_path(data, size);
   RunState run;
   std::string console;
   run.console.capture = &console;
+  run.console.end_run = fuzz_end_run;  // a full table ends the run by design
   static char block[4096];
-  read_log_file(run, path, static_cast<int64_t>(size), block, sizeof block);
+  try {
+    read_log_file(run, path, static_cast<int64_t>(size), block, sizeof block);
+  } catch (const FuzzRunEnded&) {
+  }
   return 0;
 }

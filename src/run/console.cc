@@ -45,10 +45,12 @@ void fatal(Console& console, const char* format, ...) {
   console_vprint(console, format, args);
   va_end(args);
   console_flush(console);
+  if (console.end_run) console.end_run(1);
   std::exit(1);
 }
 
 void finish(Console& console, int status) {
   console_flush(console);
+  if (console.end_run) console.end_run(status);
   std::exit(status);
 }

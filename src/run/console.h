@@ -9,6 +9,9 @@
 struct Console {
   FILE* out = stdout;              // where lines go when nothing captures them
   std::string* capture = nullptr;  // tests: collect the bytes here instead
+  // Where a run that ends goes instead of exiting the process, when set (the
+  // fuzz targets end a run by throwing out of it); it must not return.
+  void (*end_run)(int status) = nullptr;
 };
 
 void console_write(Console& console, std::string_view text);
