@@ -64,7 +64,9 @@ def run_case(binary, name):
             if not os.path.exists(argfile):
                 break
             cmd = ['faketime', '-f', FROZEN, binary] + args_of(argfile)
-            env = dict(os.environ, TZ='UTC', LC_ALL='C')
+            # faketime's preload comes before a sanitizer runtime in a sanitizer build
+            env = dict(os.environ, TZ='UTC', LC_ALL='C',
+                       ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
             p = subprocess.run(cmd, cwd=work, env=env, stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=120)
             want = open(os.path.join(case, 'stdout%s.txt' % suffix), 'rb').read()
