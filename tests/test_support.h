@@ -25,6 +25,10 @@ bool file_exists(const std::string& path);
 // fatal line.
 Console& stderr_console();
 
+// The lines of a text, each without its `end` character; a final line
+// without one counts too.
+std::vector<std::string> split_lines(const std::string& text, char end = '\n');
+
 struct BinaryResult {
   int status = -1;
   std::string output;  // standard output, byte for byte

@@ -11,12 +11,6 @@
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The switch letters written as `lead` followed by a letter in the text,
 // folded to lower case and returned as an ordered string ("adf...").

@@ -18,17 +18,6 @@ struct Dupes {
   std::vector<std::pair<std::string, uint32_t>> entries;
 };
 
-std::vector<std::string> split_lines(const std::string& text, char end) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == end) {
-      lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 struct DuplicateReportTest : ::testing::Test {
   ScopedTempDir dir;

@@ -23,17 +23,6 @@ struct Node {
   uint32_t netmail_out = 0;
 };
 
-std::vector<std::string> split_lines(const std::string& text, char end) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] == end) {
-      lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 struct NetworkReportTest : ::testing::Test {
   ScopedTempDir dir;

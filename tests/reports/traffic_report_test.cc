@@ -25,13 +25,6 @@ struct AreaValues {
   std::vector<uint32_t> daily = {};
 };
 
-std::vector<std::string> split_lines(const std::string& text, char end) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream stream(text);
-  while (std::getline(stream, line, end)) lines.push_back(line);
-  return lines;
-}
 
 struct TrafficReportTest : ::testing::Test {
   ScopedTempDir dir;

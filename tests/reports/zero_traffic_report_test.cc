@@ -23,13 +23,6 @@ struct AreaValues {
   uint32_t dupes = 0;
 };
 
-std::vector<std::string> split_lines(const std::string& text, char end) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream stream(text);
-  while (std::getline(stream, line, end)) lines.push_back(line);
-  return lines;
-}
 
 std::string centred(const std::string& text) { return std::string(40 - text.size() / 2, ' ') + text; }
 
