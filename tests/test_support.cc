@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,13 +63,14 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env) {
+static BinaryResult run_binary_with(const std::string& dir, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env, const unsigned* uid) {
   BinaryResult result;
   int pipefd[2];
   if (pipe(pipefd) != 0) return result;
   pid_t pid = fork();
   if (pid == 0) {
+    if (uid && (setgroups(0, nullptr) != 0 || setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(pipefd[1], 1);
     close(pipefd[0]);
@@ -93,4 +95,14 @@ BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& 
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env) {
+  return run_binary_with(dir, args, env, nullptr);
+}
+
+BinaryResult run_binary_as(unsigned uid, const std::string& dir,
+                           const std::vector<std::string>& args) {
+  return run_binary_with(dir, args, {}, &uid);
 }

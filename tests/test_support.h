@@ -38,3 +38,8 @@ struct BinaryResult {
 // closed. Extra environment settings ("TZ=UTC") may be given.
 BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {});
+
+// The same, with the binary running as the user `uid` (with that number as
+// its group and no others); status 126 when the switch of user failed.
+BinaryResult run_binary_as(unsigned uid, const std::string& dir,
+                           const std::vector<std::string>& args);

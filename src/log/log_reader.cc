@@ -41,7 +41,8 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
     }
     interpret_log_line(run.stats, console, state, piece.text);
   }
-  run.logs_read.push_back(LogFileRead{std::string(path), size, open_file_size(fd)});
+  run.logs_read.push_back(
+      LogFileRead{std::string(path), size, open_file_size(fd), reader.read_failed});
   close_file(fd);
 }
 

@@ -144,9 +144,15 @@ void message_text(RunState& run, std::string_view text) {
 void message_end_part(RunState& run) {
   MessageWriter& messages = run.messages;
   if (!messages.message_part_open) return;
-  if (std::fputc('\0', messages.part_file) == EOF) messages.write_failed = true;
-  if (std::ferror(messages.part_file)) messages.write_failed = true;
-  if (std::fclose(messages.part_file) != 0) messages.write_failed = true;
+  // Every write of the part went through its stream, so the stream's error
+  // flag and the close (which writes what is still buffered) tell them all.
+  bool failed = std::fputc('\0', messages.part_file) == EOF;
+  if (std::ferror(messages.part_file)) failed = true;
+  if (std::fclose(messages.part_file) != 0) failed = true;
   messages.part_file = nullptr;
   messages.message_part_open = 0;
+  if (failed) {
+    messages.write_failed = true;
+    console_print(run.console, "error writing message %s\n", messages.part_path.c_str());
+  }
 }

@@ -84,6 +84,14 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+bool truncate_open_file(int fd, long long size) {
+  int rc;
+  do {
+    rc = ftruncate(fd, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
 }

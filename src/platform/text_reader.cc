@@ -30,6 +30,7 @@ static void refill(TextReader& r) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       r.at_eof = true;
+      r.read_failed = got < 0;
       break;
     }
     const void* ctrl_z = std::memchr(r.buffer + r.end, 26, static_cast<size_t>(got));

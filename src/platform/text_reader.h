@@ -21,6 +21,7 @@ struct TextReader {
   size_t end = 0;
   size_t next_nul = 0;        // first NUL at or after begin, or end when none
   bool at_eof = false;        // nothing more comes from fd (or Ctrl-Z was met)
+  bool read_failed = false;   // the end came from a read error, not the file's end
   // A long line still being handed out in pieces.
   const char* rest = nullptr;
   size_t rest_length = 0;
@@ -36,5 +37,6 @@ struct TextPiece {
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece);
 
-// The next piece; false at the end of the file or on a read error.
+// The next piece; false at the end of the file or on a read error (which
+// sets read_failed).
 bool text_reader_next(TextReader& reader, TextPiece& piece);

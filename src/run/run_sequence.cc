@@ -16,11 +16,11 @@
 #include "run/command_line.h"
 #include "stats/tables.h"
 
-// True when the processor wrote to a log after this run had read it.
-static bool changed_since_read(const RunState& run, const std::string& path) {
+// The log stage's record of a log, or null when this run did not read it.
+static const LogFileRead* read_record(const RunState& run, const std::string& path) {
   for (const LogFileRead& read : run.logs_read)
-    if (read.path == path) return file_size(path) != read.size_when_read;
-  return false;
+    if (read.path == path) return &read;
+  return nullptr;
 }
 
 void delete_log_files(RunState& run) {
@@ -28,7 +28,14 @@ void delete_log_files(RunState& run) {
   std::string prefix = path_prefix(pattern);
   for (const FoundFile& file : find_files(pattern)) {
     std::string path = prefix + file.name;
-    if (changed_since_read(run, path)) {
+    const LogFileRead* read = read_record(run, path);
+    if (read && read->read_failed) {
+      console_print(run.console, "log file %s could not be read to its end, not deleted\n",
+                    ascii_lower(path).c_str());
+      continue;
+    }
+    // The processor wrote to it after this run had read it.
+    if (read && file_size(path) != read->size_when_read) {
       console_print(run.console, "log file %s changed while processing, not deleted\n",
                     ascii_lower(path).c_str());
       continue;

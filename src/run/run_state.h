@@ -17,11 +17,13 @@
 constexpr size_t kLineBufferSize = 2048;
 
 // A log file the log stage read: its size when it was found, and when the
-// reading had reached its end (what -k compares before deleting it).
+// reading had reached its end (what -k compares before deleting it), and
+// whether a read error ended the reading before the file's end.
 struct LogFileRead {
   std::string path;
   int64_t size = 0;
   int64_t size_when_read = 0;
+  bool read_failed = false;
 };
 
 struct RunState {

@@ -73,3 +73,25 @@ TEST(TextReader, LinesAcrossBlockBoundaries) {
   EXPECT_EQ(r.pieces[2999], "line 2999");
   EXPECT_EQ(r.counted, content.size());
 }
+
+TEST(TextReader, ReadErrorEndsTheFileAndIsTold) {
+  ScopedTempDir dir;
+  std::vector<char> buffer(4096);
+  TextReader reader;
+  TextPiece piece;
+  // Reading a folder fails at once.
+  int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  text_reader_start(reader, fd, buffer.data(), buffer.size(), 2046);
+  EXPECT_FALSE(text_reader_next(reader, piece));
+  EXPECT_TRUE(reader.read_failed);
+  close(fd);
+  // The end of an ordinary file is no error.
+  write_file(dir.file("f"), "one\n");
+  fd = open(dir.file("f").c_str(), O_RDONLY);
+  text_reader_start(reader, fd, buffer.data(), buffer.size(), 2046);
+  while (text_reader_next(reader, piece)) {
+  }
+  EXPECT_FALSE(reader.read_failed);
+  close(fd);
+}
