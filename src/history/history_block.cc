@@ -27,7 +27,7 @@ static void put_day(std::string& out, const DateStats& day) {
   out.push_back('\n');
 }
 
-static void put_node(std::string& out, const NodeStats& node) {
+static void put_node(std::string& out, const StatsStore& store, const NodeStats& node) {
   put_key(out, '2', node.address);
   for (uint32_t value : {node.echo_in, node.echo_sent, node.echo_dupes, node.reserved_4,
                          node.reserved_5, node.packet_bytes, node.packet_count, node.dest_bytes,
@@ -35,7 +35,7 @@ static void put_node(std::string& out, const NodeStats& node) {
     put_number(out, value);
   for (const DupeEntry& entry : node.dupe_list) {
     out.push_back(',');
-    out.append(entry.tag);
+    out.append(dupe_tag(store, entry));
     put_number(out, entry.count);
   }
   out.push_back('\n');
@@ -52,15 +52,44 @@ static void put_area(std::string& out, const AreaStats& area, int columns) {
   out.push_back('\n');
 }
 
-std::string build_history_block(const StatsStore& store, const std::tm& local_time) {
+// Bytes gathered before a piece goes to the sink.
+constexpr size_t kPieceSize = 64 * 1024;
+
+bool emit_history_block(const StatsStore& store, const std::tm& local_time,
+                        const std::function<bool(std::string_view)>& sink) {
   std::string out;
+  out.reserve(kPieceSize + 4096);
+  auto flush_if_full = [&]() {
+    if (out.size() < kPieceSize) return true;
+    bool ok = sink(out);
+    out.clear();
+    return ok;
+  };
   char header[64];
   std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s\n", local_time.tm_year + 1900,
                 local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName);
   out += header;
-  for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
-  for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store.nodes.at(i));
+  for (int i = 0; i < store.dates.count(); ++i) {
+    put_day(out, store.dates.at(i));
+    if (!flush_if_full()) return false;
+  }
+  for (int i = 0; i < store.nodes.count(); ++i) {
+    put_node(out, store, store.nodes.at(i));
+    if (!flush_if_full()) return false;
+  }
   int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
-  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
-  return out;
+  for (int i = 0; i < store.areas.count(); ++i) {
+    put_area(out, store.areas.at(i), columns);
+    if (!flush_if_full()) return false;
+  }
+  return out.empty() || sink(out);
+}
+
+std::string build_history_block(const StatsStore& store, const std::tm& local_time) {
+  std::string block;
+  emit_history_block(store, local_time, [&](std::string_view piece) {
+    block.append(piece);
+    return true;
+  });
+  return block;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "stats/stats_store.h"
 
@@ -13,3 +15,9 @@ inline constexpr const char* kHistoryProgramName = "CAIRNLog v1.0";
 // The whole block as text with line feeds; `local_time` gives the header
 // date.
 std::string build_history_block(const StatsStore& store, const std::tm& local_time);
+
+// The same block handed to `sink` in pieces of some tens of KiB, in order,
+// so that it never needs to be held whole; false as soon as the sink
+// returns false.
+bool emit_history_block(const StatsStore& store, const std::tm& local_time,
+                        const std::function<bool(std::string_view)>& sink);

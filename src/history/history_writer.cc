@@ -15,9 +15,14 @@ void append_history(RunState& run) {
     return;
   }
   console_print(run.console, "writing to history file (%s)\n", lower.c_str());
-  // One write of the whole block: a reader or a crash never meets half of it.
-  std::string block = build_history_block(run.stats, local_time_now());
-  if (!write_all(fd, block)) {
+  // The block goes out in pieces while the file is locked; when a write
+  // fails, the file is cut back to where the block began, so that no half
+  // block is left for the next run to read.
+  long long start = open_file_size(fd);
+  bool written = emit_history_block(run.stats, local_time_now(),
+                                    [fd](std::string_view piece) { return write_all(fd, piece); });
+  if (!written) {
+    if (start >= 0) truncate_open_file(fd, start);
     console_print(run.console, "Can't write history file (%s)\n", lower.c_str());
     run.history_write_failed = true;
   }

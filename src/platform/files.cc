@@ -84,6 +84,10 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+bool truncate_open_file(int fd, long long size) {
+  return ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
 }

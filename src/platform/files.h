@@ -35,5 +35,8 @@ int open_for_locked_append(std::string_view path);
 // Writes all bytes; false on a failed or short write.
 bool write_all(int fd, std::string_view data);
 
+// Cuts an open file back to `size` bytes; false on failure.
+bool truncate_open_file(int fd, long long size);
+
 // Deletes a file; false when it could not be deleted.
 bool delete_file(std::string_view path);
