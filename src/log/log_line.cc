@@ -1,5 +1,7 @@
 #include "log/log_line.h"
 
+#include <cstring>
+
 #include "log/next_word.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
@@ -40,10 +42,21 @@ bool equal_folded(std::string_view a, std::string_view b) {
 // A cursor at the first occurrence of `literal` in the line (letter case
 // counting); false when the line does not hold it.
 bool find_literal(std::string_view line, std::string_view literal, ScanCursor& at) {
-  size_t found = line.find(literal);
-  if (found == std::string_view::npos) return false;
-  at = ScanCursor{line.data() + found, line.data() + line.size()};
-  return true;
+  const char* end = line.data() + line.size();
+  const char* p = line.data();
+  size_t n = literal.size();
+  while (static_cast<size_t>(end - p) >= n) {
+    p = static_cast<const char*>(std::memchr(p, literal[0], static_cast<size_t>(end - p) - n + 1));
+    if (!p) return false;
+    size_t i = 1;
+    while (i < n && p[i] == literal[i]) ++i;
+    if (i == n) {
+      at = ScanCursor{p, end};
+      return true;
+    }
+    ++p;
+  }
+  return false;
 }
 
 // " (%lu sec", "; %lub", ". %lu" and " S=%lub": a literal, then one number
@@ -155,13 +168,21 @@ void echomail_area(StatsStore& store, Console& console, const LogFileState& stat
   scan_space(c);
   if (c.p >= c.end) return;
 
-  static constexpr std::string_view kAreaLiterals[] = {"", " (Sent=", ") (Dupes="};
-  uint32_t counts[3] = {0, 0, 0};
-  scan_numbers(c, kAreaLiterals, counts, 3);
-  uint32_t in = counts[0], sent = counts[1], dupes = counts[2];
+  // "%lu (Sent=%lu) (Dupes=%lu)"
+  uint32_t in = 0, sent = 0, dupes = 0;
+  if (scan_unsigned(c, in) && scan_text(c, " (Sent=") && scan_unsigned(c, sent) &&
+      scan_text(c, ") (Dupes="))
+    scan_unsigned(c, dupes);
 
   char upper[kThirdWordLength];
-  for (size_t i = 0; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
+  size_t i = 0;
+  for (; i + 8 <= tag.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, tag.data() + i, 8);
+    w = fold_upper_bytes(w);
+    std::memcpy(upper + i, &w, 8);
+  }
+  for (; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
   std::string_view area_tag(upper, tag.size());
   look_up_area(store, console, area_tag);
 

@@ -4,28 +4,47 @@
 
 #include "stats/text_scan.h"
 
-static void fold_into(char* out, std::string_view key, size_t exact_at) {
-  out[0] = exact_char(key, exact_at);
-  for (size_t i = 0; i < key.size(); ++i) out[i + 1] = fold_upper(key[i]);
+constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+
+static uint32_t finish_hash(uint64_t h) {
+  h ^= h >> 32;
+  h *= kMultiplier;
+  return static_cast<uint32_t>(h >> 32);
 }
 
 IndexKey::IndexKey(std::string_view key, size_t exact_at) {
   size_t length = key.size() + 1;
   char* out = inline_;
-  std::memset(inline_, 0, kSlotKeyBytes);
+  std::memset(inline_, 0, kSlotKeyBytes + 8);
   if (length > kInline) {
-    long_.resize(length);
+    long_.assign(length + kPadding, '\0');
     out = long_.data();
   }
-  fold_into(out, key, exact_at);
+  out[0] = exact_char(key, exact_at);
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, key.data() + i, 8);
+    w = fold_upper_bytes(w);
+    std::memcpy(out + 1 + i, &w, 8);
+  }
+  for (; i < key.size(); ++i) out[i + 1] = fold_upper(key[i]);
+  std::memset(out + length, 0, 8);
   text_ = std::string_view(out, length);
-  hash_ = index_hash(text_);
+  // The words of the NUL-padded key; the length sets the start.
+  uint64_t h = length * kMultiplier;
+  for (size_t at = 0; at < length; at += 8) {
+    uint64_t w;
+    std::memcpy(&w, out + at, 8);
+    h = (h ^ w) * kMultiplier;
+    h ^= h >> 29;
+  }
+  hash_ = finish_hash(h);
 }
 
 // Eight bytes at a time, each word mixed in with a multiply and a rotate;
 // the length goes in with the last, partial word.
 uint32_t index_hash(std::string_view text) {
-  constexpr uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
   const char* p = text.data();
   size_t n = text.size();
   uint64_t h = n * kMultiplier;
@@ -40,9 +59,7 @@ uint32_t index_hash(std::string_view text) {
   uint64_t w = 0;
   std::memcpy(&w, p, n);
   h = (h ^ w) * kMultiplier;
-  h ^= h >> 32;
-  h *= kMultiplier;
-  return static_cast<uint32_t>(h >> 32);
+  return finish_hash(h);
 }
 
 void key_index_clear(KeyIndex& index, size_t capacity) {

@@ -37,7 +37,8 @@ class IndexKey {
 
  private:
   static constexpr size_t kInline = 512;  // at least kSlotKeyBytes
-  char inline_[kInline];
+  static constexpr size_t kPadding = 16;  // NULs after the key, for the hash's word reads
+  char inline_[kInline + kPadding];
   std::string long_;
   std::string_view text_;
   uint32_t hash_;
@@ -58,6 +59,15 @@ inline uint16_t slot_length(size_t length) {
   return static_cast<uint16_t>(length <= kSlotKeyBytes ? length : kSlotKeyBytes + 1);
 }
 
+// The kSlotKeyBytes bytes of a slot's key against a NUL-padded key.
+inline bool same_slot_text(const char* a, const char* b) {
+  uint64_t x[3], y[3];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+static_assert(kSlotKeyBytes == 3 * sizeof(uint64_t));
+
 // The table position of `key`, or -1.
 inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
   size_t mask = index.slots.size() - 1;
@@ -67,7 +77,7 @@ inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
     const KeyIndex::Slot& slot = index.slots[i];
     if (slot.position < 0) return -1;
     if (slot.hash != hash || slot.length != slot_length(text.size())) continue;
-    if (text.size() <= kSlotKeyBytes ? std::memcmp(slot.text, text.data(), kSlotKeyBytes) == 0
+    if (text.size() <= kSlotKeyBytes ? same_slot_text(slot.text, text.data())
                                      : index.keys[static_cast<size_t>(slot.position)] == text)
       return slot.position;
   }

@@ -3,7 +3,6 @@
 // format such as " (%lu sec" is written as a short sequence of these calls.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -18,50 +17,27 @@ inline char fold_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Bit 7 of each byte of `w` that is white space, the other bits clear.
-// Each test stays inside its byte (no carry crosses into the next one).
-constexpr uint64_t white_byte_mask(uint64_t w) {
+// fold_upper on each of the eight bytes of `w`.
+constexpr uint64_t fold_upper_bytes(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
   uint64_t low = w & kLow;
-  uint64_t below_14 = ~((low + (0x80 - 14) * kOnes) | w) & kHigh;
-  uint64_t below_9 = ~((low + (0x80 - 9) * kOnes) | w) & kHigh;
-  uint64_t not_space = w ^ (0x20 * kOnes);
-  uint64_t space = ~(((not_space & kLow) + kLow) | not_space) & kHigh;
-  return (below_14 & ~below_9) | space;
-}
-
-// The first byte of `text` for which white space (`white`) or its absence
-// is true, eight bytes at a time while eight are left; `end` when none.
-template <bool white>
-[[gnu::always_inline]] inline const char* find_first(const char* p, const char* end) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  while (end - p >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    uint64_t hits = white ? white_byte_mask(w) : (~white_byte_mask(w) & kHigh);
-    if (hits != 0) {
-      if constexpr (std::endian::native == std::endian::little)
-        return p + std::countr_zero(hits) / 8;
-      else
-        return p + std::countl_zero(hits) / 8;
-    }
-    p += 8;
-  }
-  while (p < end && is_white(static_cast<unsigned char>(*p)) != white) ++p;
-  return p;
+  uint64_t from_a = (low + (0x80 - 'a') * kOnes) & ~w & kHigh;  // 'a' or above, below 128
+  uint64_t past_z = (low + (0x80 - 'z' - 1) * kOnes) & kHigh;
+  return w - ((from_a & ~past_z) >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
 // Past the run of white space at `p`.
 [[gnu::always_inline]] inline const char* skip_white(const char* p, const char* end) {
-  if (p < end && !is_white(static_cast<unsigned char>(*p))) return p;  // the common case
-  return find_first<false>(p, end);
+  while (p < end && is_white(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
 // Past the run of characters other than white space at `p`.
 [[gnu::always_inline]] inline const char* skip_word(const char* p, const char* end) {
-  return find_first<true>(p, end);
+  while (p < end && !is_white(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
 // A position in a text being scanned.
