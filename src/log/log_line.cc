@@ -83,6 +83,19 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
   return read;
 }
 
+// Makes "local/unk" the current node. Nodes are only added while logs are
+// read, so the position where it was found stays right; it is checked all
+// the same.
+void look_up_local_node(StatsStore& store, Console& console, LogFileState& state) {
+  int16_t at = state.local_node;
+  if (at >= 0 && at < store.nodes.count() && store.nodes.at(at).address == kLocalNode) {
+    store.nodes.current = at;
+    return;
+  }
+  look_up_node(store, console, kLocalNode);
+  state.local_node = store.nodes.current;
+}
+
 DateStats& day(StatsStore& store) { return store.dates.current_record(); }
 NodeStats& node(StatsStore& store) { return store.nodes.current_record(); }
 
@@ -119,13 +132,14 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
 
 // Counts a packet line; true when it named the packet's origin, which is
 // then the current node.
-bool inbound_packet(StatsStore& store, Console& console, std::string_view line) {
+bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
+                    std::string_view line) {
   ScanCursor at;
   if (!find_literal(line, ".PKT ", at)) return false;
   if (!find_literal(line, " S=", at)) return false;
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
-    look_up_node(store, console, kLocalNode);
+    look_up_local_node(store, console, state);
     ++node(store).packet_count;
     return false;
   }
@@ -155,7 +169,7 @@ void mail_bundle(StatsStore& store, std::string_view line) {
   }
 }
 
-void echomail_area(StatsStore& store, Console& console, const LogFileState& state,
+void echomail_area(StatsStore& store, Console& console, LogFileState& state,
                    LineWords& words) {
   take_second_and_third(words);
   if (words.second.empty() || words.second[0] != 'E') return;
@@ -197,7 +211,7 @@ void echomail_area(StatsStore& store, Console& console, const LogFileState& stat
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
-  if (!state.origin_known) look_up_node(store, console, kLocalNode);
+  if (!state.origin_known) look_up_local_node(store, console, state);
   NodeStats& n = node(store);
   n.echo_in += in;
   n.echo_sent += sent;
@@ -252,7 +266,7 @@ void interpret_log_line(StatsStore& store, Console& console, LogFileState& state
     case '@':
       state.origin_known = false;
       if (no_day) return;
-      state.origin_known = inbound_packet(store, console, line);
+      state.origin_known = inbound_packet(store, console, state, line);
       break;
     case '&':
       state.origin_known = false;

@@ -71,7 +71,10 @@ bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 // cursor moves past them, and past any white space after a final space.
 [[gnu::always_inline]] inline bool scan_text(ScanCursor& c, std::string_view literal) {
   size_t n = literal.size();
-  if (static_cast<size_t>(c.end - c.p) >= n && std::memcmp(c.p, literal.data(), n) == 0) {
+  size_t same = 0;
+  if (static_cast<size_t>(c.end - c.p) >= n)
+    while (same < n && c.p[same] == literal[same]) ++same;
+  if (same == n) {
     c.p += n;
     if (n > 0 && literal[n - 1] == ' ') scan_space(c);
     return true;
