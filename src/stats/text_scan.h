@@ -9,9 +9,16 @@
 
 // White space wherever words are split: space, tab, line feed, vertical
 // tab, form feed and carriage return. Bytes from 128 up never are.
-inline bool is_white(unsigned char c) {
-  return (c == ' ') | (static_cast<unsigned>(c - 9) < 5u);
-}
+struct WhiteTable {
+  bool white[256];
+  constexpr WhiteTable() : white() {
+    for (int c = 9; c <= 13; ++c) white[c] = true;
+    white[static_cast<int>(' ')] = true;
+  }
+};
+inline constexpr WhiteTable kWhiteTable{};
+
+inline bool is_white(unsigned char c) { return kWhiteTable.white[c]; }
 
 inline char fold_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
