@@ -27,7 +27,7 @@ static void put_day(std::string& out, const DateStats& day) {
   out.push_back('\n');
 }
 
-static void put_node(std::string& out, const NodeStats& node) {
+static void put_node(std::string& out, const StatsStore& store, const NodeStats& node) {
   put_key(out, '2', node.address);
   for (uint32_t value : {node.echo_in, node.echo_sent, node.echo_dupes, node.reserved_4,
                          node.reserved_5, node.packet_bytes, node.packet_count, node.dest_bytes,
@@ -35,7 +35,7 @@ static void put_node(std::string& out, const NodeStats& node) {
     put_number(out, value);
   for (const DupeEntry& entry : node.dupe_list) {
     out.push_back(',');
-    out.append(entry.tag);
+    out.append(dupe_tag(store, entry));
     put_number(out, entry.count);
   }
   out.push_back('\n');
@@ -59,7 +59,7 @@ std::string build_history_block(const StatsStore& store, const std::tm& local_ti
                 local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName);
   out += header;
   for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
-  for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store.nodes.at(i));
+  for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store, store.nodes.at(i));
   int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
   for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
   return out;

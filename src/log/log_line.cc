@@ -1,5 +1,7 @@
 #include "log/log_line.h"
 
+#include <cstring>
+
 #include "log/next_word.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
@@ -40,10 +42,21 @@ bool equal_folded(std::string_view a, std::string_view b) {
 // A cursor at the first occurrence of `literal` in the line (letter case
 // counting); false when the line does not hold it.
 bool find_literal(std::string_view line, std::string_view literal, ScanCursor& at) {
-  size_t found = line.find(literal);
-  if (found == std::string_view::npos) return false;
-  at = ScanCursor{line.data() + found, line.data() + line.size()};
-  return true;
+  const char* end = line.data() + line.size();
+  const char* p = line.data();
+  size_t n = literal.size();
+  while (static_cast<size_t>(end - p) >= n) {
+    p = static_cast<const char*>(std::memchr(p, literal[0], static_cast<size_t>(end - p) - n + 1));
+    if (!p) return false;
+    size_t i = 1;
+    while (i < n && p[i] == literal[i]) ++i;
+    if (i == n) {
+      at = ScanCursor{p, end};
+      return true;
+    }
+    ++p;
+  }
+  return false;
 }
 
 // " (%lu sec", "; %lub", ". %lu" and " S=%lub": a literal, then one number
@@ -68,6 +81,19 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
     ++read;
   }
   return read;
+}
+
+// Makes "local/unk" the current node. Nodes are only added while logs are
+// read, so the position where it was found stays right; it is checked all
+// the same.
+void look_up_local_node(StatsStore& store, Console& console, LogFileState& state) {
+  int16_t at = state.local_node;
+  if (at >= 0 && at < store.nodes.count() && store.nodes.at(at).address == kLocalNode) {
+    store.nodes.current = at;
+    return;
+  }
+  look_up_node(store, console, kLocalNode);
+  state.local_node = store.nodes.current;
 }
 
 DateStats& day(StatsStore& store) { return store.dates.current_record(); }
@@ -106,13 +132,14 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
 
 // Counts a packet line; true when it named the packet's origin, which is
 // then the current node.
-bool inbound_packet(StatsStore& store, Console& console, std::string_view line) {
+bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
+                    std::string_view line) {
   ScanCursor at;
   if (!find_literal(line, ".PKT ", at)) return false;
   if (!find_literal(line, " S=", at)) return false;
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
-    look_up_node(store, console, kLocalNode);
+    look_up_local_node(store, console, state);
     ++node(store).packet_count;
     return false;
   }
@@ -142,7 +169,7 @@ void mail_bundle(StatsStore& store, std::string_view line) {
   }
 }
 
-void echomail_area(StatsStore& store, Console& console, const LogFileState& state,
+void echomail_area(StatsStore& store, Console& console, LogFileState& state,
                    LineWords& words) {
   take_second_and_third(words);
   if (words.second.empty() || words.second[0] != 'E') return;
@@ -155,13 +182,21 @@ void echomail_area(StatsStore& store, Console& console, const LogFileState& stat
   scan_space(c);
   if (c.p >= c.end) return;
 
-  static constexpr std::string_view kAreaLiterals[] = {"", " (Sent=", ") (Dupes="};
-  uint32_t counts[3] = {0, 0, 0};
-  scan_numbers(c, kAreaLiterals, counts, 3);
-  uint32_t in = counts[0], sent = counts[1], dupes = counts[2];
+  // "%lu (Sent=%lu) (Dupes=%lu)"
+  uint32_t in = 0, sent = 0, dupes = 0;
+  if (scan_unsigned(c, in) && scan_text(c, " (Sent=") && scan_unsigned(c, sent) &&
+      scan_text(c, ") (Dupes="))
+    scan_unsigned(c, dupes);
 
   char upper[kThirdWordLength];
-  for (size_t i = 0; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
+  size_t i = 0;
+  for (; i + 8 <= tag.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, tag.data() + i, 8);
+    w = fold_upper_bytes(w);
+    std::memcpy(upper + i, &w, 8);
+  }
+  for (; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
   std::string_view area_tag(upper, tag.size());
   look_up_area(store, console, area_tag);
 
@@ -176,7 +211,7 @@ void echomail_area(StatsStore& store, Console& console, const LogFileState& stat
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
-  if (!state.origin_known) look_up_node(store, console, kLocalNode);
+  if (!state.origin_known) look_up_local_node(store, console, state);
   NodeStats& n = node(store);
   n.echo_in += in;
   n.echo_sent += sent;
@@ -231,7 +266,7 @@ void interpret_log_line(StatsStore& store, Console& console, LogFileState& state
     case '@':
       state.origin_known = false;
       if (no_day) return;
-      state.origin_known = inbound_packet(store, console, line);
+      state.origin_known = inbound_packet(store, console, state, line);
       break;
     case '&':
       state.origin_known = false;

@@ -11,6 +11,7 @@
 struct LogFileState {
   bool origin_known = false;  // the current node is the origin of the packet being tossed
   int16_t run_kind = 0;       // 0 not stated, 1 toss only, 2 scan only, 3 toss and scan
+  int16_t local_node = -1;    // where "local/unk" was last found in the node table
 };
 
 void interpret_log_line(StatsStore& store, Console& console, LogFileState& state,

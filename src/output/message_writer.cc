@@ -87,12 +87,13 @@ static int16_t message_number_of(std::string_view name) {
 void message_scan_numbers(RunState& run) {
   MessageWriter& messages = run.messages;
   complete_message_dir(run.settings.message_dir);
-  std::vector<FoundFile> found = find_files(run.settings.message_dir + "*.MSG");
+  // Names only: the directory is scanned before every part.
+  std::vector<std::string> found = find_file_names(run.settings.message_dir + "*.MSG");
   messages.highest_message_number = 1;
   if (found.empty()) return;
-  messages.highest_message_number = message_number_of(found[0].name);
+  messages.highest_message_number = message_number_of(found[0]);
   for (size_t i = 1; i < found.size(); ++i) {
-    int16_t number = message_number_of(found[i].name);
+    int16_t number = message_number_of(found[i]);
     if (number > messages.highest_message_number) messages.highest_message_number = number;
   }
 }

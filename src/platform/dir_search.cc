@@ -120,6 +120,35 @@ static bool ordinary_file(const std::string& path, int64_t& size) {
   return true;
 }
 
+std::vector<std::string> find_file_names(std::string_view pattern) {
+  std::string os = to_os_path(pattern);
+  size_t slash = os.rfind('/');
+  std::string_view final_part = slash == std::string::npos ? std::string_view(os) : std::string_view(os).substr(slash + 1);
+  std::vector<std::string> names;
+  if (final_part.find_first_of("*?") == std::string_view::npos) {
+    for (FoundFile& file : find_files(pattern)) names.push_back(std::move(file.name));
+    return names;
+  }
+  std::string_view dir_part = slash == std::string::npos ? std::string_view() : std::string_view(os).substr(0, slash + 1);
+  std::string dir = resolve_directory(dir_part);
+  bool hidden_ok = final_part[0] == '.';
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == ".." || (n[0] == '.' && !hidden_ok)) continue;
+    if (!wildcard_match(final_part, n)) continue;
+    if (e->d_type != DT_REG) {
+      int64_t size = 0;
+      if ((e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) || !ordinary_file(dir + std::string(n), size))
+        continue;
+    }
+    names.emplace_back(n);
+  }
+  closedir(d);
+  return names;
+}
+
 std::vector<FoundFile> find_files(std::string_view pattern) {
   std::string os = to_os_path(pattern);
   size_t slash = os.rfind('/');

@@ -32,3 +32,9 @@ std::string resolve_path(std::string_view path);
 // unless the pattern begins with "."), in ascending byte order of names. A
 // pattern without wildcards yields at most one file.
 std::vector<FoundFile> find_files(std::string_view pattern);
+
+// The names of the files find_files finds, without their sizes and, for a
+// pattern with wildcards, in the order the directory lists them. A file is
+// looked at only when its directory entry does not tell its type, so a
+// scan of a large directory costs little more than reading it.
+std::vector<std::string> find_file_names(std::string_view pattern);

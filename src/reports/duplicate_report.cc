@@ -57,7 +57,8 @@ static void write_dupe_blocks(RunState& run, char* work, bool paging) {
     int16_t column = kNewBlock;
     for (size_t k = 0; k < list.size(); ++k) {
       const DupeEntry& dupe = list[k];
-      bool long_tag = dupe.tag.size() > kTagCell;
+      std::string_view tag = dupe_tag(run.stats, dupe);
+      bool long_tag = tag.size() > kTagCell;
       if (paging && lines > kPartLimit) {
         dupe_part_break(run, column);
         lines = 0;
@@ -73,9 +74,9 @@ static void write_dupe_blocks(RunState& run, char* work, bool paging) {
       std::snprintf(work, kWorkTextSize, "%5u  ", dupe.count);
       // A long tag never takes the third place of a line.
       if (column > 1 && long_tag) continuation_line(run, lines, column);
-      report_text(run, dupe.tag);
+      report_text(run, tag);
       report_text(run, " ");
-      if (dupe.tag.size() < kTagCell) report_text(run, std::string(kTagCell - dupe.tag.size(), filler));
+      if (tag.size() < kTagCell) report_text(run, std::string(kTagCell - tag.size(), filler));
       report_text(run, work);
       ++column;
       grand_total += dupe.count;

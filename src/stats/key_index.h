@@ -1,18 +1,47 @@
-// The hash index kept beside each statistics table. Its key is the text
-// folded to upper case together with the one character that the table
-// compares exactly, so a hit is exactly the record a front-to-back walk
-// with the table's comparison would find.
+// The hash index kept beside each statistics table. Its key is the one
+// character that the table compares exactly, followed by the text folded to
+// upper case, so a hit is exactly the record a front-to-back walk with the
+// table's comparison would find. The index keeps its own copy of every key
+// in that form, so a probe compares bytes and never goes to the records.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
+// Index-form keys of up to this many bytes are held in their slot, padded
+// with NULs, so that most probes touch one cache line.
+constexpr size_t kSlotKeyBytes = 24;
+
 struct KeyIndex {
-  std::vector<int16_t> slots;    // table position, -1 for an empty slot
-  std::vector<uint32_t> hashes;  // hash of the key in the same slot
-  size_t entry_count = 0;        // table entries the index holds
-  bool stale = true;             // rebuild before the next lookup
+  struct alignas(32) Slot {
+    uint32_t hash = 0;
+    int16_t position = -1;  // table position, -1 for an empty slot
+    uint16_t length = 0;    // of the key in index form, kSlotKeyBytes + 1 for any longer one
+    char text[kSlotKeyBytes] = {};
+  };
+  std::vector<Slot> slots;
+  std::vector<std::string> keys;  // by table position: the key in index form
+  bool stale = true;              // rebuild before the next lookup
+};
+
+// A key in index form, built in a caller's stack buffer when it fits; the
+// buffer is NUL-padded to kSlotKeyBytes.
+class IndexKey {
+ public:
+  IndexKey(std::string_view key, size_t exact_at);
+  std::string_view text() const { return text_; }
+  uint32_t hash() const { return hash_; }
+
+ private:
+  static constexpr size_t kInline = 512;  // at least kSlotKeyBytes
+  static constexpr size_t kPadding = 16;  // NULs after the key, for the hash's word reads
+  char inline_[kInline + kPadding];
+  std::string long_;
+  std::string_view text_;
+  uint32_t hash_;
 };
 
 // The character a table compares exactly: position `exact_at` of the text,
@@ -21,11 +50,35 @@ inline char exact_char(std::string_view key, size_t exact_at) {
   return exact_at < key.size() ? key[exact_at] : '\0';
 }
 
-uint32_t key_hash(std::string_view key, size_t exact_at);
-
-// Equality as the tables define it: the exact character first, then the
-// whole texts with letters folded.
-bool key_equal(std::string_view a, std::string_view b, size_t exact_at);
+uint32_t index_hash(std::string_view index_text);
 
 void key_index_clear(KeyIndex& index, size_t capacity);
-void key_index_insert(KeyIndex& index, uint32_t hash, int16_t position);
+void key_index_insert(KeyIndex& index, const IndexKey& key, int position);
+
+inline uint16_t slot_length(size_t length) {
+  return static_cast<uint16_t>(length <= kSlotKeyBytes ? length : kSlotKeyBytes + 1);
+}
+
+// The kSlotKeyBytes bytes of a slot's key against a NUL-padded key.
+inline bool same_slot_text(const char* a, const char* b) {
+  uint64_t x[3], y[3];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+static_assert(kSlotKeyBytes == 3 * sizeof(uint64_t));
+
+// The table position of `key`, or -1.
+inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
+  size_t mask = index.slots.size() - 1;
+  uint32_t hash = key.hash();
+  std::string_view text = key.text();
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const KeyIndex::Slot& slot = index.slots[i];
+    if (slot.position < 0) return -1;
+    if (slot.hash != hash || slot.length != slot_length(text.size())) continue;
+    if (text.size() <= kSlotKeyBytes ? same_slot_text(slot.text, text.data())
+                                     : index.keys[static_cast<size_t>(slot.position)] == text)
+      return slot.position;
+  }
+}

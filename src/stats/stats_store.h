@@ -27,8 +27,15 @@ struct AreaStats {
   uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
 };
 
+// The area tags that duplicate lists name, each held once; an entry names
+// its tag by number. Tags are compared byte for byte.
+struct TagPool {
+  std::vector<std::string> tags;   // by number, in order of first use
+  std::vector<int32_t> slots;      // hash index: tag number, -1 for an empty slot
+};
+
 struct DupeEntry {
-  std::string tag;     // area tag, compared byte for byte
+  uint32_t tag = 0;    // number of the area tag in the store's TagPool
   uint32_t count = 0;  // duplicates from the address in that area
 };
 
@@ -44,7 +51,7 @@ struct NodeStats {
   uint32_t dest_bytes = 0;   // bytes of inbound packets addressed to it
   uint32_t netmail_in = 0;
   uint32_t netmail_out = 0;
-  std::vector<DupeEntry> dupe_list;  // in order of first addition
+  std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
 };
 
 struct DateStats {
@@ -89,4 +96,10 @@ struct StatsStore {
   AreaTable areas;
   NodeTable nodes;
   DateTable dates;
+  TagPool dupe_tags;  // the tags of every node's dupe_list
 };
+
+// The area tag of a duplicate list entry.
+inline std::string_view dupe_tag(const StatsStore& store, const DupeEntry& entry) {
+  return store.dupe_tags.tags[entry.tag];
+}

@@ -21,35 +21,31 @@ template <typename Record>
 static void rebuild_index(StatsTable<Record>& table, size_t exact_at, int capacity) {
   key_index_clear(table.index, static_cast<size_t>(capacity));
   for (int i = 0; i < table.count(); ++i)
-    key_index_insert(table.index, key_hash(key_of(table.at(i)), exact_at), static_cast<int16_t>(i));
+    key_index_insert(table.index, IndexKey(key_of(table.at(i)), exact_at), i);
+}
+
+template <typename Record>
+static void refresh_index(StatsTable<Record>& table, size_t exact_at, int capacity) {
+  if (table.index.stale || table.index.keys.size() != table.entries.size())
+    rebuild_index(table, exact_at, capacity);
 }
 
 template <typename Record>
 static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
                     int capacity) {
-  KeyIndex& index = table.index;
-  if (index.stale || index.entry_count != table.entries.size())
-    rebuild_index(table, exact_at, capacity);
-  uint32_t hash = key_hash(key, exact_at);
-  size_t mask = index.slots.size() - 1;
-  for (size_t i = hash & mask; index.slots[i] >= 0; i = (i + 1) & mask) {
-    if (index.hashes[i] != hash) continue;
-    int16_t position = index.slots[i];
-    if (key_equal(key_of(table.at(position)), key, exact_at)) {
-      table.current = position;
-      return true;
-    }
-  }
-  return false;
+  refresh_index(table, exact_at, capacity);
+  int position = key_index_find(table.index, IndexKey(key, exact_at));
+  if (position < 0) return false;
+  table.current = static_cast<int16_t>(position);
+  return true;
 }
 
 template <typename Record>
 static void append_record(StatsTable<Record>& table, std::unique_ptr<Record> record,
                           size_t exact_at, int capacity) {
-  if (table.index.stale || table.index.entry_count != table.entries.size())
-    rebuild_index(table, exact_at, capacity);
+  refresh_index(table, exact_at, capacity);
   int16_t position = table.count();
-  key_index_insert(table.index, key_hash(key_of(*record), exact_at), position);
+  key_index_insert(table.index, IndexKey(key_of(*record), exact_at), position);
   table.entries.push_back(std::move(record));
   table.current = position;
 }
@@ -128,15 +124,37 @@ void record_time_of_day(StatsStore& store, std::string_view time_text) {
   if (t > day.latest_time) day.latest_time = t;
 }
 
+// The number of `tag` in the pool, added when it is new.
+static uint32_t intern_tag(TagPool& pool, std::string_view tag) {
+  if (pool.slots.size() < 2 * (pool.tags.size() + 1)) {
+    size_t slots = pool.slots.empty() ? 1024 : pool.slots.size() * 2;
+    pool.slots.assign(slots, -1);
+    for (size_t n = 0; n < pool.tags.size(); ++n) {
+      size_t i = index_hash(pool.tags[n]) & (slots - 1);
+      while (pool.slots[i] >= 0) i = (i + 1) & (slots - 1);
+      pool.slots[i] = static_cast<int32_t>(n);
+    }
+  }
+  size_t mask = pool.slots.size() - 1;
+  size_t i = index_hash(tag) & mask;
+  for (; pool.slots[i] >= 0; i = (i + 1) & mask)
+    if (pool.tags[static_cast<size_t>(pool.slots[i])] == tag)
+      return static_cast<uint32_t>(pool.slots[i]);
+  pool.slots[i] = static_cast<int32_t>(pool.tags.size());
+  pool.tags.emplace_back(tag);
+  return static_cast<uint32_t>(pool.tags.size() - 1);
+}
+
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
+  uint32_t number = intern_tag(store.dupe_tags, tag);
   std::vector<DupeEntry>& list = store.nodes.at(node_index).dupe_list;
   for (DupeEntry& entry : list) {
-    if (entry.tag == tag) {
+    if (entry.tag == number) {
       entry.count += count;
       return;
     }
   }
-  list.push_back(DupeEntry{std::string(tag), count});
+  list.push_back(DupeEntry{number, count});
 }
 
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {

@@ -4,14 +4,47 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // White space wherever words are split: space, tab, line feed, vertical
 // tab, form feed and carriage return. Bytes from 128 up never are.
-inline bool is_white(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+struct WhiteTable {
+  bool white[256];
+  constexpr WhiteTable() : white() {
+    for (int c = 9; c <= 13; ++c) white[c] = true;
+    white[static_cast<int>(' ')] = true;
+  }
+};
+inline constexpr WhiteTable kWhiteTable{};
+
+inline bool is_white(unsigned char c) { return kWhiteTable.white[c]; }
 
 inline char fold_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// fold_upper on each of the eight bytes of `w`.
+constexpr uint64_t fold_upper_bytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
+  uint64_t low = w & kLow;
+  uint64_t from_a = (low + (0x80 - 'a') * kOnes) & ~w & kHigh;  // 'a' or above, below 128
+  uint64_t past_z = (low + (0x80 - 'z' - 1) * kOnes) & kHigh;
+  return w - ((from_a & ~past_z) >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+// Past the run of white space at `p`.
+[[gnu::always_inline]] inline const char* skip_white(const char* p, const char* end) {
+  while (p < end && is_white(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// Past the run of characters other than white space at `p`.
+[[gnu::always_inline]] inline const char* skip_word(const char* p, const char* end) {
+  while (p < end && !is_white(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
 // A position in a text being scanned.
@@ -25,18 +58,57 @@ inline ScanCursor scan_cursor(std::string_view text) {
 }
 
 // A space in a format: skips any run of white space, including none.
-void scan_space(ScanCursor& c);
+[[gnu::always_inline]] inline void scan_space(ScanCursor& c) { c.p = skip_white(c.p, c.end); }
 
 // A literal character of a format; false (cursor unchanged) on a mismatch.
-bool scan_char(ScanCursor& c, char literal);
+[[gnu::always_inline]] inline bool scan_char(ScanCursor& c, char literal) {
+  if (c.p < c.end && *c.p == literal) {
+    ++c.p;
+    return true;
+  }
+  return false;
+}
+
+bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 
 // A literal text of a format, character by character; false on a mismatch.
-bool scan_text(ScanCursor& c, std::string_view literal);
+// The only white space a literal holds is the space. When the text holds
+// the literal's very bytes, each of its spaces matches exactly the one space
+// there (what follows is the literal's next, non-white character), so the
+// cursor moves past them, and past any white space after a final space.
+[[gnu::always_inline]] inline bool scan_text(ScanCursor& c, std::string_view literal) {
+  size_t n = literal.size();
+  size_t same = 0;
+  if (static_cast<size_t>(c.end - c.p) >= n)
+    while (same < n && c.p[same] == literal[same]) ++same;
+  if (same == n) {
+    c.p += n;
+    if (n > 0 && literal[n - 1] == ' ') scan_space(c);
+    return true;
+  }
+  return scan_text_slowly(c, literal);
+}
 
 // "%lu" with a 32-bit unsigned long: skips white space, takes one optional
 // sign and at least one digit; the value is taken modulo 2^32 (a minus sign
 // negates it there). False when no digit follows.
-bool scan_unsigned(ScanCursor& c, uint32_t& value);
+[[gnu::always_inline]] inline bool scan_unsigned(ScanCursor& c, uint32_t& value) {
+  const char* p = skip_white(c.p, c.end);
+  bool negative = false;
+  if (p < c.end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p >= c.end || static_cast<unsigned>(*p - '0') > 9u) return false;
+  uint32_t v = 0;
+  do {
+    v = v * 10u + static_cast<uint32_t>(*p - '0');
+    ++p;
+  } while (p < c.end && static_cast<unsigned>(*p - '0') <= 9u);
+  value = negative ? 0u - v : v;
+  c.p = p;
+  return true;
+}
 
 // "%d" with a 16-bit int: as scan_unsigned, the value reduced modulo 65536
 // to a signed 16-bit number.
@@ -44,7 +116,14 @@ bool scan_int16(ScanCursor& c, int16_t& value);
 
 // "%s": skips white space and takes the run of characters up to the next
 // white space. False at the end of the text.
-bool scan_word(ScanCursor& c, std::string_view& word);
+inline bool scan_word(ScanCursor& c, std::string_view& word) {
+  scan_space(c);
+  const char* start = c.p;
+  c.p = skip_word(c.p, c.end);
+  if (c.p == start) return false;
+  word = std::string_view(start, static_cast<size_t>(c.p - start));
+  return true;
+}
 
 // A signed decimal number that never fails: leading white space, one
 // optional sign, the digits up to the first other character, no digits

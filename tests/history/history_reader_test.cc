@@ -27,9 +27,10 @@ static std::vector<uint32_t> counters(const AreaStats& a) {
   v.insert(v.end(), a.daily_in, a.daily_in + kDailySlots);
   return v;
 }
-static std::vector<std::pair<std::string, uint32_t>> dupes(const NodeStats& n) {
+static std::vector<std::pair<std::string, uint32_t>> dupes(const StatsStore& store,
+                                                          const NodeStats& n) {
   std::vector<std::pair<std::string, uint32_t>> v;
-  for (const DupeEntry& e : n.dupe_list) v.emplace_back(e.tag, e.count);
+  for (const DupeEntry& e : n.dupe_list) v.emplace_back(dupe_tag(store, e), e.count);
   return v;
 }
 
@@ -117,7 +118,7 @@ TEST_F(HistoryReaderTest, ABlockReadsBackIntoTheSameTables) {
     SCOPED_TRACE(i);
     EXPECT_EQ(got.nodes.at(i).address, written.nodes.at(i).address);
     EXPECT_EQ(counters(got.nodes.at(i)), counters(written.nodes.at(i)));
-    EXPECT_EQ(dupes(got.nodes.at(i)), dupes(written.nodes.at(i)));
+    EXPECT_EQ(dupes(got, got.nodes.at(i)), dupes(written, written.nodes.at(i)));
   }
   ASSERT_EQ(got.areas.count(), written.areas.count());
   for (int i = 0; i < got.areas.count(); ++i) {
@@ -148,9 +149,9 @@ TEST_F(HistoryReaderTest, TheSameBlockTwiceDoublesEveryCounter) {
     std::vector<uint32_t> expected = counters(written.nodes.at(i));
     for (uint32_t& x : expected) x *= 3;
     EXPECT_EQ(counters(got.nodes.at(i)), expected);
-    auto expected_dupes = dupes(written.nodes.at(i));
+    auto expected_dupes = dupes(written, written.nodes.at(i));
     for (auto& [tag, count] : expected_dupes) count *= 3;
-    EXPECT_EQ(dupes(got.nodes.at(i)), expected_dupes);
+    EXPECT_EQ(dupes(got, got.nodes.at(i)), expected_dupes);
   }
   for (int i = 0; i < got.areas.count(); ++i) {
     std::vector<uint32_t> expected = counters(written.areas.at(i));

@@ -80,13 +80,13 @@ TEST_F(HistoryRecordTest, DupePairsMergeIntoTheNodesList) {
          "2,1:1/1,0,0,0,0,0,0,0,0,0,0,TECH,4,sysop,2,SYSOP,5x,LAST"});
   const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
   ASSERT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[0].tag, "SYSOP");
+  EXPECT_EQ(dupe_tag(store, list[0]), "SYSOP");
   EXPECT_EQ(list[0].count, 8u);
-  EXPECT_EQ(list[1].tag, "TECH");
+  EXPECT_EQ(dupe_tag(store, list[1]), "TECH");
   EXPECT_EQ(list[1].count, 5u);
-  EXPECT_EQ(list[2].tag, "sysop");
+  EXPECT_EQ(dupe_tag(store, list[2]), "sysop");
   EXPECT_EQ(list[2].count, 2u);
-  EXPECT_EQ(list[3].tag, "LAST");  // a tag without its count counts 0
+  EXPECT_EQ(dupe_tag(store, list[3]), "LAST");  // a tag without its count counts 0
   EXPECT_EQ(list[3].count, 0u);
 }
 
@@ -151,7 +151,7 @@ TEST_F(HistoryRecordTest, LongKeysAndTagsAreCut) {
   EXPECT_EQ(store.areas.at(0).echo_in, 2u);
   EXPECT_EQ(store.areas.at(0).echo_sent, 2u);
   ASSERT_EQ(store.nodes.at(0).dupe_list.size(), 1u);
-  EXPECT_EQ(store.nodes.at(0).dupe_list[0].tag, std::string(255, 'D'));
+  EXPECT_EQ(dupe_tag(store, store.nodes.at(0).dupe_list[0]), std::string(255, 'D'));
   EXPECT_EQ(store.nodes.at(0).dupe_list[0].count, 5u);
   ASSERT_EQ(store.dates.count(), 1);
   EXPECT_STREQ(store.dates.at(0).date, "1994-01-17");

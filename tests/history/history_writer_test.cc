@@ -1,7 +1,9 @@
 #include "history/history_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,33 @@ TEST_F(HistoryWriterTest, FailedWriteIsReported) {
   append_history(run);
   EXPECT_EQ(out, "writing to history file (/dev/full)\nCan't write history file (/dev/full)\n");
   EXPECT_TRUE(run.history_write_failed);
+}
+
+TEST(HistoryWriterProcesses, WriteFailingInsideTheBlockLeavesTheFileAsItWas) {
+  ScopedTempDir dir;
+  std::string path = dir.file("CAIRNLOG.DAT");
+  write_file(path, "earlier\n");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    RunState run;
+    std::string out;
+    run.console.capture = &out;
+    run.settings.history_out = path;
+    // Far more than one piece of the block; the file may grow by 100 KiB only.
+    for (int a = 0; a < 4000; ++a)
+      add_area(run.stats, run.console, "AREA.WITH.A.RATHER.LONG.TAG." + std::to_string(a));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100 * 1024, 100 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    append_history(run);
+    _exit(run.history_write_failed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(path), "earlier\n");
 }
 
 TEST(HistoryWriterProcesses, RunsAppendingAtOnceNeverInterleaveBlocks) {

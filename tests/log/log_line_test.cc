@@ -73,7 +73,7 @@ Snapshot snapshot(const StatsStore& store, const LogFileState& state) {
     put(s, k + "dest_bytes", n.dest_bytes);
     put(s, k + "netmail_in", n.netmail_in);
     put(s, k + "netmail_out", n.netmail_out);
-    for (const DupeEntry& e : n.dupe_list) put(s, k + "dupe." + e.tag, e.count);
+    for (const DupeEntry& e : n.dupe_list) put(s, k + "dupe." + std::string(dupe_tag(store, e)), e.count);
   }
   return s;
 }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -47,6 +49,16 @@ TEST(FindFiles, CaseOrderHiddenAndDirectories) {
   std::vector<FoundFile> one = find_files(d + "cairn.log");
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].size, 5);
+
+  // The names alone: the same files, in whatever order the directory holds them.
+  for (const char* pattern : {"*.log", "*.*", ".*", "cairn.log", "Cairn.Log", "sub.log", "x*"}) {
+    SCOPED_TRACE(pattern);
+    std::vector<std::string> unordered = find_file_names(d + pattern);
+    std::sort(unordered.begin(), unordered.end());
+    EXPECT_EQ(unordered, names(find_files(d + pattern)));
+  }
+  symlink("sub.log", dir.file("dirlink.log").c_str());
+  EXPECT_EQ(find_file_names(d + "*.log").size(), 4u);
 }
 
 TEST(ResolvePath, EveryComponentIgnoresCase) {

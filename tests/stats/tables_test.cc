@@ -105,9 +105,9 @@ TEST_F(TablesTest, DupeCountsPerTagExactCase) {
   add_dupe_count(store, 0, "tech", 4);
   const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].tag, "TECH");
+  EXPECT_EQ(dupe_tag(store, list[0]), "TECH");
   EXPECT_EQ(list[0].count, 5u);
-  EXPECT_EQ(list[1].tag, "CHAT");
-  EXPECT_EQ(list[2].tag, "tech");
+  EXPECT_EQ(dupe_tag(store, list[1]), "CHAT");
+  EXPECT_EQ(dupe_tag(store, list[2]), "tech");
   EXPECT_EQ(list[2].count, 4u);
 }

@@ -1,0 +1,49 @@
+#include "stats/text_scan.h"
+
+#include <gtest/gtest.h>
+
+// Every byte value in every position of a word folds as fold_upper folds it
+// alone, whatever its neighbours are.
+TEST(FoldUpperBytes, AgreesWithFoldUpperOnEveryByte) {
+  for (int neighbour : {0x00, 0x60, 0x61, 0x7a, 0x7b, 0x80, 0xe1, 0xff}) {
+    for (int b = 0; b < 256; ++b) {
+      for (int at = 0; at < 8; ++at) {
+        unsigned char bytes[8];
+        for (unsigned char& x : bytes) x = static_cast<unsigned char>(neighbour);
+        bytes[at] = static_cast<unsigned char>(b);
+        uint64_t w;
+        std::memcpy(&w, bytes, 8);
+        w = fold_upper_bytes(w);
+        unsigned char folded[8];
+        std::memcpy(folded, &w, 8);
+        for (int k = 0; k < 8; ++k)
+          ASSERT_EQ(folded[k], static_cast<unsigned char>(fold_upper(static_cast<char>(bytes[k]))))
+              << "byte " << b << " at " << at << " next to " << neighbour;
+      }
+    }
+  }
+}
+
+TEST(ScanText, LiteralSpacesMatchAnyRunOfWhiteSpace) {
+  struct Case {
+    const char* text;
+    const char* literal;
+    bool matches;
+    size_t consumed;
+  };
+  const Case cases[] = {
+      {" (Sent=5", " (Sent=", true, 7},   {"(Sent=5", " (Sent=", true, 6},
+      {" \t (Sent=5", " (Sent=", true, 9}, {" (sent=5", " (Sent=", false, 0},
+      {". \t 7", ". ", true, 4},          {".7", ". ", true, 1},
+      {" (Sen", " (Sent=", false, 0},     {"", "", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.literal);
+    ScanCursor cursor = scan_cursor(c.text);
+    const char* start = cursor.p;
+    EXPECT_EQ(scan_text(cursor, c.literal), c.matches);
+    if (c.matches) {
+      EXPECT_EQ(static_cast<size_t>(cursor.p - start), c.consumed);
+    }
+  }
+}
