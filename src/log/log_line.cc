@@ -216,7 +216,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;
-  if (dupes != 0) add_dupe_count(store, store.nodes.current, area_tag, dupes);
+  if (dupes != 0) add_area_dupe_count(store, store.nodes.current, area, area_tag, dupes);
 }
 
 int16_t totals_run_kind(std::string_view line, LineWords& words) {

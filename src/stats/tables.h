@@ -29,6 +29,10 @@ void record_time_of_day(StatsStore& store, std::string_view time_text);
 // Adds `count` duplicates in area `tag` to the list of the node at
 // `node_index` (an entry per tag, compared byte for byte).
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count);
+// The same for the tag of `area` (the tag given is that tag folded to upper
+// case); the area remembers the tag's number for the next call.
+void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
+                         uint32_t count);
 
 // Rewrites the address of a node in place (the index follows).
 void set_node_address(StatsStore& store, int node_index, std::string_view address);
