@@ -188,17 +188,9 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
       scan_text(c, ") (Dupes="))
     scan_unsigned(c, dupes);
 
-  char upper[kThirdWordLength];
-  size_t i = 0;
-  for (; i + 8 <= tag.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, tag.data() + i, 8);
-    w = fold_upper_bytes(w);
-    std::memcpy(upper + i, &w, 8);
-  }
-  for (; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
-  std::string_view area_tag(upper, tag.size());
-  look_up_area(store, console, area_tag);
+  FoldedAreaTag folded(tag);
+  std::string_view area_tag = folded.text();
+  look_up_area(store, console, folded);
 
   AreaStats& area = store.areas.current_record();
   area.echo_in += in;

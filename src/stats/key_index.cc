@@ -12,23 +12,35 @@ static uint32_t finish_hash(uint64_t h) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-IndexKey::IndexKey(std::string_view key, size_t exact_at) {
-  size_t length = key.size() + 1;
+IndexKey::IndexKey(std::string_view key, size_t exact_at, bool fold_exact) {
+  size_t n = key.size();
+  size_t length = n + 1;
   char* out = inline_;
   std::memset(inline_, 0, kSlotKeyBytes + 8);
   if (length > kInline) {
     long_.assign(length + kPadding, '\0');
     out = long_.data();
   }
-  out[0] = exact_char(key, exact_at);
-  size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, key.data() + i, 8);
-    w = fold_upper_bytes(w);
-    std::memcpy(out + 1 + i, &w, 8);
+  char exact = exact_char(key, exact_at);
+  out[0] = fold_exact ? fold_upper(exact) : exact;
+  const char* in = key.data();
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, in + i, 8);
+      w = fold_upper_bytes(w);
+      std::memcpy(out + 1 + i, &w, 8);
+    }
+    if (i < n) {  // the last eight bytes again, overlapping those done
+      uint64_t w;
+      std::memcpy(&w, in + n - 8, 8);
+      w = fold_upper_bytes(w);
+      std::memcpy(out + 1 + n - 8, &w, 8);
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i + 1] = fold_upper(in[i]);
   }
-  for (; i < key.size(); ++i) out[i + 1] = fold_upper(key[i]);
   std::memset(out + length, 0, 8);
   text_ = std::string_view(out, length);
   // The words of the NUL-padded key; the length sets the start.

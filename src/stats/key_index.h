@@ -31,7 +31,11 @@ struct KeyIndex {
 // buffer is NUL-padded to kSlotKeyBytes.
 class IndexKey {
  public:
-  IndexKey(std::string_view key, size_t exact_at);
+  // With `fold_exact`, the exactly compared character is folded as well:
+  // the key of a text that is already folded, built from the unfolded text.
+  IndexKey(std::string_view key, size_t exact_at, bool fold_exact = false);
+  IndexKey(const IndexKey&) = delete;  // the text may point into the object itself
+  IndexKey& operator=(const IndexKey&) = delete;
   std::string_view text() const { return text_; }
   uint32_t hash() const { return hash_; }
 

@@ -9,7 +9,6 @@
 #include "stats/text_scan.h"
 
 // The character position each table compares exactly before the full text.
-constexpr size_t kAreaExactAt = 0;
 constexpr size_t kNodeExactAt = 2;
 constexpr size_t kDateExactAt = 4;
 
@@ -31,13 +30,19 @@ static void refresh_index(StatsTable<Record>& table, size_t exact_at, int capaci
 }
 
 template <typename Record>
-static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
-                    int capacity) {
+static bool find_key_in(StatsTable<Record>& table, const IndexKey& key, size_t exact_at,
+                        int capacity) {
   refresh_index(table, exact_at, capacity);
-  int position = key_index_find(table.index, IndexKey(key, exact_at));
+  int position = key_index_find(table.index, key);
   if (position < 0) return false;
   table.current = static_cast<int16_t>(position);
   return true;
+}
+
+template <typename Record>
+static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
+                    int capacity) {
+  return find_key_in(table, IndexKey(key, exact_at), exact_at, capacity);
 }
 
 template <typename Record>
@@ -101,6 +106,11 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
 
 void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
   if (!find_area(store, tag)) add_area(store, console, tag);
+}
+
+void look_up_area(StatsStore& store, Console& console, const FoldedAreaTag& tag) {
+  if (!find_key_in(store.areas, tag.key(), kAreaExactAt, kAreaCapacity))
+    add_area(store, console, tag.text());
 }
 
 void look_up_node(StatsStore& store, Console& console, std::string_view address) {
