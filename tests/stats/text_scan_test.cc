@@ -47,3 +47,19 @@ TEST(ScanText, LiteralSpacesMatchAnyRunOfWhiteSpace) {
     }
   }
 }
+
+// A word ends at the first white byte whatever the bytes around it and
+// wherever it falls in the eight-byte steps; bytes from 128 up never end it.
+TEST(SkipWord, StopsAtTheFirstWhiteByteOnly) {
+  for (int b = 0; b < 256; ++b) {
+    for (size_t at = 0; at < 19; ++at) {
+      char text[19];
+      for (char& x : text) x = static_cast<char>(b == 0xa0 ? 0x89 : 0xa0);
+      text[at] = static_cast<char>(b);
+      SCOPED_TRACE(b);
+      SCOPED_TRACE(at);
+      const char* stop = skip_word(text, text + sizeof text);
+      EXPECT_EQ(stop, is_white(static_cast<unsigned char>(b)) ? text + at : text + sizeof text);
+    }
+  }
+}
