@@ -30,7 +30,7 @@ constexpr size_t kAreaExactAt = 0;
 class FoldedAreaTag {
  public:
   explicit FoldedAreaTag(std::string_view tag) : key_(tag, kAreaExactAt, true) {}
-  std::string_view text() const { return key_.text().substr(1); }
+  std::string_view text() const { return key_.text(); }
   const IndexKey& key() const { return key_; }
 
  private:
