@@ -24,8 +24,8 @@ struct AreaStats {
   uint32_t echo_sent = 0;   // messages sent on from it
   uint32_t echo_dupes = 0;  // duplicates found in it
   uint16_t link_count = 0;  // linked nodes of the areas file, less one
+  int32_t dupe_tag = -1;    // number of its tag in the store's TagPool once known, else -1
   uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
-  int32_t dupe_tag = -1;  // number of its tag in the store's TagPool once known, else -1
 };
 
 // The area tags that duplicate lists name, each held once; an entry names
