@@ -95,6 +95,33 @@ inline ScanCursor scan_cursor(std::string_view text) {
 
 bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 
+// The `n` bytes at `a` and at `b` are the same; short runs as one or two
+// overlapping word reads instead of a call.
+[[gnu::always_inline]] inline bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 8);
+    std::memcpy(&y0, b, 8);
+    std::memcpy(&x1, a + n - 8, 8);
+    std::memcpy(&y1, b + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
 // A literal text of a format, character by character; false on a mismatch.
 // The only white space a literal holds is the space. When the text holds
 // the literal's very bytes, each of its spaces matches exactly the one space
@@ -102,7 +129,7 @@ bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 // cursor moves past them, and past any white space after a final space.
 [[gnu::always_inline]] inline bool scan_text(ScanCursor& c, std::string_view literal) {
   size_t n = literal.size();
-  if (static_cast<size_t>(c.end - c.p) >= n && std::memcmp(c.p, literal.data(), n) == 0) {
+  if (static_cast<size_t>(c.end - c.p) >= n && same_bytes(c.p, literal.data(), n)) {
     c.p += n;
     if (n > 0 && literal[n - 1] == ' ') scan_space(c);
     return true;

@@ -63,3 +63,20 @@ TEST(SkipWord, StopsAtTheFirstWhiteByteOnly) {
     }
   }
 }
+
+// Every length, with no difference and with one at each position.
+TEST(SameBytes, FindsADifferenceAnywhere) {
+  const char a[] = "0123456789abcdefghijklmnop";
+  for (size_t n = 0; n <= 24; ++n) {
+    SCOPED_TRACE(n);
+    char b[sizeof a];
+    std::memcpy(b, a, sizeof a);
+    EXPECT_TRUE(same_bytes(a, b, n));
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(at);
+      b[at] = '#';
+      EXPECT_FALSE(same_bytes(a, b, n));
+      b[at] = a[at];
+    }
+  }
+}
