@@ -177,8 +177,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   ScanCursor c{words.p, words.end};
   scan_space(c);
   if (scan_char(c, '#')) scan_space(c);
-  while (scan_char(c, '.')) {
-  }
+  c.p = skip_run(c.p, c.end, '.');
   scan_space(c);
   if (c.p >= c.end) return;
 

@@ -71,6 +71,27 @@ constexpr uint64_t white_bytes(uint64_t w) {
   return p;
 }
 
+// Past the run of `repeated` characters at `p`; eight bytes at a time where
+// the byte order allows.
+[[gnu::always_inline]] inline const char* skip_run(const char* p, const char* end, char repeated) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
+    uint64_t pattern = kOnes * static_cast<unsigned char>(repeated);
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      uint64_t x = w ^ pattern;  // 0 in each byte that is the character
+      uint64_t other = ((x & kLow) + kLow) | x;  // high bit set where x is not 0
+      other &= ~kLow;
+      if (other != 0) return p + (std::countr_zero(other) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p == repeated) ++p;
+  return p;
+}
+
 // A position in a text being scanned.
 struct ScanCursor {
   const char* p;

@@ -80,3 +80,19 @@ TEST(SameBytes, FindsADifferenceAnywhere) {
     }
   }
 }
+
+// A run ends at the first other byte, whatever it is and wherever it falls
+// in the eight-byte steps, and at the end of the text.
+TEST(SkipRun, StopsAtTheFirstOtherByte) {
+  for (int b = 0; b < 256; ++b) {
+    if (b == '.') continue;
+    for (size_t at = 0; at <= 20; ++at) {  // 20: none, the run goes to the end
+      SCOPED_TRACE(b);
+      SCOPED_TRACE(at);
+      char text[20];
+      std::memset(text, '.', sizeof text);
+      if (at < sizeof text) text[at] = static_cast<char>(b);
+      EXPECT_EQ(skip_run(text, text + sizeof text, '.'), text + at);
+    }
+  }
+}
