@@ -177,8 +177,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   ScanCursor c{words.p, words.end};
   scan_space(c);
   if (scan_char(c, '#')) scan_space(c);
-  while (scan_char(c, '.')) {
-  }
+  c.p = skip_run(c.p, c.end, '.');
   scan_space(c);
   if (c.p >= c.end) return;
 
@@ -188,17 +187,9 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
       scan_text(c, ") (Dupes="))
     scan_unsigned(c, dupes);
 
-  char upper[kThirdWordLength];
-  size_t i = 0;
-  for (; i + 8 <= tag.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, tag.data() + i, 8);
-    w = fold_upper_bytes(w);
-    std::memcpy(upper + i, &w, 8);
-  }
-  for (; i < tag.size(); ++i) upper[i] = fold_upper(tag[i]);
-  std::string_view area_tag(upper, tag.size());
-  look_up_area(store, console, area_tag);
+  FoldedAreaTag folded(tag);
+  std::string_view area_tag = folded.text();
+  look_up_area(store, console, folded);
 
   AreaStats& area = store.areas.current_record();
   area.echo_in += in;
@@ -216,7 +207,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;
-  if (dupes != 0) add_dupe_count(store, store.nodes.current, area_tag, dupes);
+  if (dupes != 0) add_area_dupe_count(store, store.nodes.current, area, area_tag, dupes);
 }
 
 int16_t totals_run_kind(std::string_view line, LineWords& words) {

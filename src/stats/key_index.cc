@@ -1,5 +1,6 @@
 #include "stats/key_index.h"
 
+#include <bit>
 #include <cstring>
 
 #include "stats/text_scan.h"
@@ -12,33 +13,55 @@ static uint32_t finish_hash(uint64_t h) {
   return static_cast<uint32_t>(h >> 32);
 }
 
-IndexKey::IndexKey(std::string_view key, size_t exact_at) {
-  size_t length = key.size() + 1;
+// The `n` (below 8) bytes at `p` as the first bytes of a word, the others 0.
+static uint64_t load_short(const char* p, size_t n) {
+  uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 4) {  // two four-byte reads, overlapping on the same bytes
+      uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+    return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+  }
+  std::memcpy(&w, p, n);
+  return w;
+}
+
+static uint64_t mix_word(uint64_t h, uint64_t w) {
+  h = (h ^ w) * kMultiplier;
+  return h ^ (h >> 29);
+}
+
+IndexKey::IndexKey(std::string_view key, size_t exact_at, bool fold_exact) {
+  size_t n = key.size();
   char* out = inline_;
-  std::memset(inline_, 0, kSlotKeyBytes + 8);
-  if (length > kInline) {
-    long_.assign(length + kPadding, '\0');
+  if (n + 8 > kInline) {
+    long_.assign(n + kPadding, '\0');
     out = long_.data();
   }
-  out[0] = exact_char(key, exact_at);
+  char exact = exact_char(key, exact_at);
+  exact_ = fold_exact ? fold_upper(exact) : exact;
+  // The words of the NUL-padded folded text, each folded, stored and hashed
+  // in one step; the length and the exact character set the start.
+  uint64_t h = mix_word(n * kMultiplier, static_cast<unsigned char>(exact_));
+  const char* in = key.data();
   size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
+  for (; i + 8 <= n; i += 8) {
     uint64_t w;
-    std::memcpy(&w, key.data() + i, 8);
+    std::memcpy(&w, in + i, 8);
     w = fold_upper_bytes(w);
-    std::memcpy(out + 1 + i, &w, 8);
+    std::memcpy(out + i, &w, 8);
+    h = mix_word(h, w);
   }
-  for (; i < key.size(); ++i) out[i + 1] = fold_upper(key[i]);
-  std::memset(out + length, 0, 8);
-  text_ = std::string_view(out, length);
-  // The words of the NUL-padded key; the length sets the start.
-  uint64_t h = length * kMultiplier;
-  for (size_t at = 0; at < length; at += 8) {
-    uint64_t w;
-    std::memcpy(&w, out + at, 8);
-    h = (h ^ w) * kMultiplier;
-    h ^= h >> 29;
-  }
+  uint64_t w = fold_upper_bytes(load_short(in + i, n - i));
+  std::memcpy(out + i, &w, 8);
+  h = mix_word(h, w);
+  for (i += 8; i < kSlotKeyBytes; i += 8) std::memset(out + i, 0, 8);
+  text_ = std::string_view(out, n);
   hash_ = finish_hash(h);
 }
 
@@ -78,6 +101,7 @@ void key_index_insert(KeyIndex& index, const IndexKey& key, int position) {
   slot.hash = key.hash();
   slot.position = static_cast<int16_t>(position);
   slot.length = slot_length(key.text().size());
+  slot.exact = key.exact();
   if (key.text().size() <= kSlotKeyBytes) std::memcpy(slot.text, key.text().data(), key.text().size());
   if (index.keys.size() <= static_cast<size_t>(position))
     index.keys.resize(static_cast<size_t>(position) + 1);

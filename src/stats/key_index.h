@@ -11,36 +11,44 @@
 #include <string_view>
 #include <vector>
 
-// Index-form keys of up to this many bytes are held in their slot, padded
-// with NULs, so that most probes touch one cache line.
+// Folded texts of up to this many bytes are held in their slot, padded with
+// NULs, so that most probes touch one cache line.
 constexpr size_t kSlotKeyBytes = 24;
 
 struct KeyIndex {
   struct alignas(32) Slot {
     uint32_t hash = 0;
     int16_t position = -1;  // table position, -1 for an empty slot
-    uint16_t length = 0;    // of the key in index form, kSlotKeyBytes + 1 for any longer one
+    uint8_t length = 0;     // of the folded text, kSlotKeyBytes + 1 for any longer one
+    char exact = 0;         // the character compared exactly
     char text[kSlotKeyBytes] = {};
   };
   std::vector<Slot> slots;
-  std::vector<std::string> keys;  // by table position: the key in index form
+  std::vector<std::string> keys;  // by table position: the folded text
   bool stale = true;              // rebuild before the next lookup
 };
 
-// A key in index form, built in a caller's stack buffer when it fits; the
-// buffer is NUL-padded to kSlotKeyBytes.
+// A key in index form: the exactly compared character and the text folded
+// to upper case, built in a caller's stack buffer when it fits; the buffer
+// is NUL-padded to kSlotKeyBytes, each 8 bytes written as one word.
 class IndexKey {
  public:
-  IndexKey(std::string_view key, size_t exact_at);
+  // With `fold_exact`, the exactly compared character is folded as well:
+  // the key of a text that is already folded, built from the unfolded text.
+  IndexKey(std::string_view key, size_t exact_at, bool fold_exact = false);
+  IndexKey(const IndexKey&) = delete;  // the text may point into the object itself
+  IndexKey& operator=(const IndexKey&) = delete;
   std::string_view text() const { return text_; }
+  char exact() const { return exact_; }
   uint32_t hash() const { return hash_; }
 
  private:
   static constexpr size_t kInline = 512;  // at least kSlotKeyBytes
-  static constexpr size_t kPadding = 16;  // NULs after the key, for the hash's word reads
-  char inline_[kInline + kPadding];
+  static constexpr size_t kPadding = 16;  // after the key, for its last, NUL-padded word
+  alignas(8) char inline_[kInline + kPadding];
   std::string long_;
   std::string_view text_;
+  char exact_;
   uint32_t hash_;
 };
 
@@ -55,8 +63,8 @@ uint32_t index_hash(std::string_view index_text);
 void key_index_clear(KeyIndex& index, size_t capacity);
 void key_index_insert(KeyIndex& index, const IndexKey& key, int position);
 
-inline uint16_t slot_length(size_t length) {
-  return static_cast<uint16_t>(length <= kSlotKeyBytes ? length : kSlotKeyBytes + 1);
+inline uint8_t slot_length(size_t length) {
+  return static_cast<uint8_t>(length <= kSlotKeyBytes ? length : kSlotKeyBytes + 1);
 }
 
 // The kSlotKeyBytes bytes of a slot's key against a NUL-padded key.
@@ -76,7 +84,8 @@ inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const KeyIndex::Slot& slot = index.slots[i];
     if (slot.position < 0) return -1;
-    if (slot.hash != hash || slot.length != slot_length(text.size())) continue;
+    if (slot.hash != hash || slot.length != slot_length(text.size()) || slot.exact != key.exact())
+      continue;
     if (text.size() <= kSlotKeyBytes ? same_slot_text(slot.text, text.data())
                                      : index.keys[static_cast<size_t>(slot.position)] == text)
       return slot.position;

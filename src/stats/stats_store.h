@@ -24,6 +24,7 @@ struct AreaStats {
   uint32_t echo_sent = 0;   // messages sent on from it
   uint32_t echo_dupes = 0;  // duplicates found in it
   uint16_t link_count = 0;  // linked nodes of the areas file, less one
+  int32_t dupe_tag = -1;    // number of its tag in the store's TagPool once known, else -1
   uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
 };
 
@@ -52,6 +53,10 @@ struct NodeStats {
   uint32_t netmail_in = 0;
   uint32_t netmail_out = 0;
   std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
+  // Hash index of dupe_list by tag number (list position + 1, 0 for an
+  // empty slot), kept once the list is long enough to be worth it.
+  std::vector<uint32_t> dupe_slots;
+  size_t dupe_indexed = 0;  // entries of dupe_list that dupe_slots holds
 };
 
 struct DateStats {

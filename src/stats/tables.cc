@@ -9,7 +9,6 @@
 #include "stats/text_scan.h"
 
 // The character position each table compares exactly before the full text.
-constexpr size_t kAreaExactAt = 0;
 constexpr size_t kNodeExactAt = 2;
 constexpr size_t kDateExactAt = 4;
 
@@ -31,13 +30,19 @@ static void refresh_index(StatsTable<Record>& table, size_t exact_at, int capaci
 }
 
 template <typename Record>
-static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
-                    int capacity) {
+static bool find_key_in(StatsTable<Record>& table, const IndexKey& key, size_t exact_at,
+                        int capacity) {
   refresh_index(table, exact_at, capacity);
-  int position = key_index_find(table.index, IndexKey(key, exact_at));
+  int position = key_index_find(table.index, key);
   if (position < 0) return false;
   table.current = static_cast<int16_t>(position);
   return true;
+}
+
+template <typename Record>
+static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
+                    int capacity) {
+  return find_key_in(table, IndexKey(key, exact_at), exact_at, capacity);
 }
 
 template <typename Record>
@@ -103,6 +108,11 @@ void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
   if (!find_area(store, tag)) add_area(store, console, tag);
 }
 
+void look_up_area(StatsStore& store, Console& console, const FoldedAreaTag& tag) {
+  if (!find_key_in(store.areas, tag.key(), kAreaExactAt, kAreaCapacity))
+    add_area(store, console, tag.text());
+}
+
 void look_up_node(StatsStore& store, Console& console, std::string_view address) {
   if (!find_node(store, address)) add_node(store, console, address);
 }
@@ -145,16 +155,64 @@ static uint32_t intern_tag(TagPool& pool, std::string_view tag) {
   return static_cast<uint32_t>(pool.tags.size() - 1);
 }
 
-void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
-  uint32_t number = intern_tag(store.dupe_tags, tag);
-  std::vector<DupeEntry>& list = store.nodes.at(node_index).dupe_list;
-  for (DupeEntry& entry : list) {
+// Lists up to this long are walked; longer ones get a hash index.
+constexpr size_t kDupeWalkLength = 16;
+
+static size_t dupe_slot_of(uint32_t tag, size_t mask) {
+  return static_cast<size_t>((tag * 0x9e3779b1u) >> 7) & mask;
+}
+
+static void rebuild_dupe_slots(NodeStats& node) {
+  size_t slots = 64;
+  while (slots < 4 * node.dupe_list.size()) slots *= 2;
+  node.dupe_slots.assign(slots, 0);
+  for (size_t n = 0; n < node.dupe_list.size(); ++n) {
+    size_t i = dupe_slot_of(node.dupe_list[n].tag, slots - 1);
+    while (node.dupe_slots[i] != 0) i = (i + 1) & (slots - 1);
+    node.dupe_slots[i] = static_cast<uint32_t>(n + 1);
+  }
+  node.dupe_indexed = node.dupe_list.size();
+}
+
+static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
+  std::vector<DupeEntry>& list = node.dupe_list;
+  if (list.size() < kDupeWalkLength) {
+    for (DupeEntry& entry : list) {
+      if (entry.tag == number) {
+        entry.count += count;
+        return;
+      }
+    }
+    list.push_back(DupeEntry{number, count});
+    return;
+  }
+  if (node.dupe_indexed != list.size() || node.dupe_slots.size() < 2 * (list.size() + 1))
+    rebuild_dupe_slots(node);
+  size_t mask = node.dupe_slots.size() - 1;
+  size_t i = dupe_slot_of(number, mask);
+  for (; node.dupe_slots[i] != 0; i = (i + 1) & mask) {
+    DupeEntry& entry = list[node.dupe_slots[i] - 1];
     if (entry.tag == number) {
       entry.count += count;
       return;
     }
   }
   list.push_back(DupeEntry{number, count});
+  node.dupe_slots[i] = static_cast<uint32_t>(list.size());
+  node.dupe_indexed = list.size();
+}
+
+void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
+  add_dupe_entry(store.nodes.at(node_index), intern_tag(store.dupe_tags, tag), count);
+}
+
+void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
+                         uint32_t count) {
+  const std::vector<std::string>& tags = store.dupe_tags.tags;
+  if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
+      tags[static_cast<size_t>(area.dupe_tag)] != tag)
+    area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
+  add_dupe_entry(store.nodes.at(node_index), static_cast<uint32_t>(area.dupe_tag), count);
 }
 
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {

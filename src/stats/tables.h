@@ -22,6 +22,24 @@ void look_up_area(StatsStore& store, Console& console, std::string_view tag);
 void look_up_node(StatsStore& store, Console& console, std::string_view address);
 void look_up_date(StatsStore& store, Console& console, std::string_view key);
 
+// The character position the area table compares exactly before the full tag.
+constexpr size_t kAreaExactAt = 0;
+
+// An area tag folded to upper case, built in one pass with its index key
+// from the tag as written.
+class FoldedAreaTag {
+ public:
+  explicit FoldedAreaTag(std::string_view tag) : key_(tag, kAreaExactAt, true) {}
+  std::string_view text() const { return key_.text(); }
+  const IndexKey& key() const { return key_; }
+
+ private:
+  static_assert(kAreaExactAt == 0);  // the first character, folded like the rest
+  IndexKey key_;
+};
+
+void look_up_area(StatsStore& store, Console& console, const FoldedAreaTag& tag);
+
 // Widens the current day's earliest and latest time with a "%lu:%lu:%lu"
 // time text; a text without all three numbers changes nothing.
 void record_time_of_day(StatsStore& store, std::string_view time_text);
@@ -29,6 +47,10 @@ void record_time_of_day(StatsStore& store, std::string_view time_text);
 // Adds `count` duplicates in area `tag` to the list of the node at
 // `node_index` (an entry per tag, compared byte for byte).
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count);
+// The same for the tag of `area` (the tag given is that tag folded to upper
+// case); the area remembers the tag's number for the next call.
+void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
+                         uint32_t count);
 
 // Rewrites the address of a node in place (the index follows).
 void set_node_address(StatsStore& store, int node_index, std::string_view address);

@@ -3,6 +3,7 @@
 // format such as " (%lu sec" is written as a short sequence of these calls.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -41,9 +42,53 @@ constexpr uint64_t fold_upper_bytes(uint64_t w) {
   return p;
 }
 
-// Past the run of characters other than white space at `p`.
+// 0x80 in each byte of `w` that is white space, 0 in the others. Each byte
+// is tested on its own (no carry crosses bytes), so every flag is exact.
+constexpr uint64_t white_bytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
+  uint64_t low = w & kLow;
+  uint64_t from_tab = low + (0x80 - 9) * kOnes;     // 9 or above
+  uint64_t past_return = low + (0x80 - 14) * kOnes; // 14 or above
+  uint64_t not_space = (low ^ (0x20 * kOnes)) + kLow;
+  return ((from_tab & ~past_return) | ~not_space) & ~w & kHigh;
+}
+
+// Past the run of characters other than white space at `p`; eight bytes at
+// a time where the byte order allows.
 [[gnu::always_inline]] inline const char* skip_word(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      uint64_t white = white_bytes(w);
+      if (white != 0) return p + (std::countr_zero(white) >> 3);
+      p += 8;
+    }
+  }
   while (p < end && !is_white(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// Past the run of `repeated` characters at `p`; eight bytes at a time where
+// the byte order allows.
+[[gnu::always_inline]] inline const char* skip_run(const char* p, const char* end, char repeated) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
+    uint64_t pattern = kOnes * static_cast<unsigned char>(repeated);
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      uint64_t x = w ^ pattern;  // 0 in each byte that is the character
+      uint64_t other = ((x & kLow) + kLow) | x;  // high bit set where x is not 0
+      other &= ~kLow;
+      if (other != 0) return p + (std::countr_zero(other) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p == repeated) ++p;
   return p;
 }
 
@@ -71,6 +116,33 @@ inline ScanCursor scan_cursor(std::string_view text) {
 
 bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 
+// The `n` bytes at `a` and at `b` are the same; short runs as one or two
+// overlapping word reads instead of a call.
+[[gnu::always_inline]] inline bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 8);
+    std::memcpy(&y0, b, 8);
+    std::memcpy(&x1, a + n - 8, 8);
+    std::memcpy(&y1, b + n - 8, 8);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t x0, x1, y0, y1;
+    std::memcpy(&x0, a, 4);
+    std::memcpy(&y0, b, 4);
+    std::memcpy(&x1, a + n - 4, 4);
+    std::memcpy(&y1, b + n - 4, 4);
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+  }
+  if (n < 4) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
 // A literal text of a format, character by character; false on a mismatch.
 // The only white space a literal holds is the space. When the text holds
 // the literal's very bytes, each of its spaces matches exactly the one space
@@ -78,10 +150,7 @@ bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 // cursor moves past them, and past any white space after a final space.
 [[gnu::always_inline]] inline bool scan_text(ScanCursor& c, std::string_view literal) {
   size_t n = literal.size();
-  size_t same = 0;
-  if (static_cast<size_t>(c.end - c.p) >= n)
-    while (same < n && c.p[same] == literal[same]) ++same;
-  if (same == n) {
+  if (static_cast<size_t>(c.end - c.p) >= n && same_bytes(c.p, literal.data(), n)) {
     c.p += n;
     if (n > 0 && literal[n - 1] == ' ') scan_space(c);
     return true;

@@ -111,3 +111,40 @@ TEST_F(TablesTest, DupeCountsPerTagExactCase) {
   EXPECT_EQ(dupe_tag(store, list[2]), "tech");
   EXPECT_EQ(list[2].count, 4u);
 }
+
+// Long lists are searched through a hash index, and an area remembers its
+// tag's number; neither may change the entries or their order, also when
+// the list grew without the index and when an area's tag was rewritten.
+TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
+  add_node(store, console, "1:2/3");
+  add_node(store, console, "1:2/4");
+  std::vector<std::string> tags;
+  for (int i = 0; i < 300; ++i) tags.push_back("AREA" + std::to_string(i));
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 300; ++i) add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 1 + round);
+  add_dupe_count(store, 1, "NEW", 1);  // tag number 300
+  store.nodes.at(0).dupe_list.push_back(DupeEntry{300, 100});  // behind the index's back
+  add_dupe_count(store, 0, "NEW", 1);
+  add_dupe_count(store, 0, "AREA299", 1);
+  add_area(store, console, "AREA7");
+  AreaStats& area = store.areas.at(0);
+  add_area_dupe_count(store, 0, area, "AREA7", 10);
+  add_area_dupe_count(store, 1, area, "AREA7", 20);
+  area.tag = "OTHER";
+  add_area_dupe_count(store, 1, area, "OTHER", 30);
+  const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
+  ASSERT_EQ(list.size(), 301u);
+  for (size_t i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dupe_tag(store, list[i]), tags[i]);
+    EXPECT_EQ(list[i].count, i == 7 ? 16u : i == 299 ? 7u : 6u);
+  }
+  EXPECT_EQ(dupe_tag(store, list[300]), "NEW");
+  EXPECT_EQ(list[300].count, 101u);
+  const std::vector<DupeEntry>& other = store.nodes.at(1).dupe_list;
+  ASSERT_EQ(other.size(), 3u);
+  EXPECT_EQ(dupe_tag(store, other[1]), "AREA7");
+  EXPECT_EQ(other[1].count, 20u);
+  EXPECT_EQ(dupe_tag(store, other[2]), "OTHER");
+  EXPECT_EQ(other[2].count, 30u);
+}

@@ -47,3 +47,52 @@ TEST(ScanText, LiteralSpacesMatchAnyRunOfWhiteSpace) {
     }
   }
 }
+
+// A word ends at the first white byte whatever the bytes around it and
+// wherever it falls in the eight-byte steps; bytes from 128 up never end it.
+TEST(SkipWord, StopsAtTheFirstWhiteByteOnly) {
+  for (int b = 0; b < 256; ++b) {
+    for (size_t at = 0; at < 19; ++at) {
+      char text[19];
+      for (char& x : text) x = static_cast<char>(b == 0xa0 ? 0x89 : 0xa0);
+      text[at] = static_cast<char>(b);
+      SCOPED_TRACE(b);
+      SCOPED_TRACE(at);
+      const char* stop = skip_word(text, text + sizeof text);
+      EXPECT_EQ(stop, is_white(static_cast<unsigned char>(b)) ? text + at : text + sizeof text);
+    }
+  }
+}
+
+// Every length, with no difference and with one at each position.
+TEST(SameBytes, FindsADifferenceAnywhere) {
+  const char a[] = "0123456789abcdefghijklmnop";
+  for (size_t n = 0; n <= 24; ++n) {
+    SCOPED_TRACE(n);
+    char b[sizeof a];
+    std::memcpy(b, a, sizeof a);
+    EXPECT_TRUE(same_bytes(a, b, n));
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(at);
+      b[at] = '#';
+      EXPECT_FALSE(same_bytes(a, b, n));
+      b[at] = a[at];
+    }
+  }
+}
+
+// A run ends at the first other byte, whatever it is and wherever it falls
+// in the eight-byte steps, and at the end of the text.
+TEST(SkipRun, StopsAtTheFirstOtherByte) {
+  for (int b = 0; b < 256; ++b) {
+    if (b == '.') continue;
+    for (size_t at = 0; at <= 20; ++at) {  // 20: none, the run goes to the end
+      SCOPED_TRACE(b);
+      SCOPED_TRACE(at);
+      char text[20];
+      std::memset(text, '.', sizeof text);
+      if (at < sizeof text) text[at] = static_cast<char>(b);
+      EXPECT_EQ(skip_run(text, text + sizeof text, '.'), text + at);
+    }
+  }
+}
