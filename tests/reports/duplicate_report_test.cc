@@ -9,6 +9,7 @@
 #include "reports/reports.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
+#include "report_test_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -19,20 +20,13 @@ struct Dupes {
 };
 
 
-struct DuplicateReportTest : ::testing::Test {
-  ScopedTempDir dir;
-  RunState run;
-  std::string out;
-
+struct DuplicateReportTest : ReportTest {
   void SetUp() override { start_run(); }
   void start_run() {
-    run = RunState();
-    run.console.capture = &out;
-    run.settings.report_file = dir.file("OUT.RPT");
-    run.settings.write_report_file = 1;
+    fresh_run();
     run.settings.filler = '.';
     add_date(run.stats, run.console, "1994-01-17");
-    out.clear();
+    console.clear();
   }
   void fill(const std::vector<Dupes>& nodes) {
     for (const Dupes& n : nodes) {
@@ -43,21 +37,13 @@ struct DuplicateReportTest : ::testing::Test {
       }
     }
   }
-  std::string report() {
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
-    return read_file(dir.file("OUT.RPT"));
-  }
+  std::string report() { return finish_report(); }
   // The lines after the heading's empty line.
   std::vector<std::string> body() {
     std::vector<std::string> lines = split_lines(report(), '\n');
     return std::vector<std::string>(lines.begin() + 8, lines.end());
   }
-  std::string message(int number) {
-    std::string text = read_file(dir.file(std::to_string(number) + ".msg"));
-    EXPECT_EQ(text.back(), '\0');
-    return text.substr(kMessageHeaderSize, text.size() - kMessageHeaderSize - 1);
-  }
+  std::string message(int number) { return message_body(dir.file(std::to_string(number) + ".msg")); }
 };
 
 const std::string kHeading =

@@ -8,6 +8,7 @@
 #include "reports/reports.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
+#include "report_test_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -24,21 +25,14 @@ struct Node {
 };
 
 
-struct NetworkReportTest : ::testing::Test {
-  ScopedTempDir dir;
-  RunState run;
-  std::string out;
-
+struct NetworkReportTest : ReportTest {
   void SetUp() override { start_run(); }
   void start_run() {
-    run = RunState();
-    run.console.capture = &out;
-    run.settings.report_file = dir.file("OUT.RPT");
-    run.settings.write_report_file = 1;
+    fresh_run();
     run.settings.filler = '.';
     run.driver.system_address = "2:250/1";
     add_date(run.stats, run.console, "1994-01-17");
-    out.clear();
+    console.clear();
   }
   void fill(const std::vector<Node>& nodes) {
     for (const Node& n : nodes) {
@@ -53,11 +47,7 @@ struct NetworkReportTest : ::testing::Test {
       s.netmail_out = n.netmail_out;
     }
   }
-  std::string report() {
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
-    return read_file(dir.file("OUT.RPT"));
-  }
+  std::string report() { return finish_report(); }
   // The lines after the rule line of the column heads.
   std::vector<std::string> body() {
     std::vector<std::string> lines = split_lines(report(), '\n');
@@ -184,7 +174,7 @@ TEST_F(NetworkReportTest, MessagePartsOfAHundredAndOneRows) {
   network_report(run);
   EXPECT_EQ(report(), plain);
   EXPECT_EQ(run.messages.message_part_open, 0);
-  EXPECT_EQ(out, "generating report to file " + dir.file("OUT.RPT") + "\n" +
+  EXPECT_EQ(console, "generating report to file " + dir.file("OUT.RPT") + "\n" +
                      "writing message part 1 to " + dir.file("2.MSG") +
                      " [Inbound Distribution Statistics]\n"
                      "writing message part 2 to " + dir.file("3.MSG") +
@@ -197,9 +187,7 @@ TEST_F(NetworkReportTest, MessagePartsOfAHundredAndOneRows) {
   EXPECT_EQ(file_lines[159], " 1:1/149 ........          851        1        0        0    0.61%");
 
   auto part = [&](int number) {
-    std::string text = read_file(dir.file(std::to_string(number) + ".msg"));
-    EXPECT_EQ(text.back(), '\0');
-    return split_lines(text.substr(kMessageHeaderSize, text.size() - kMessageHeaderSize - 1), '\r');
+    return split_lines(message_body(dir.file(std::to_string(number) + ".msg")), '\r');
   };
   std::vector<std::string> first = part(2);
   // Run heading (address, empty), report heading (title, rule, period,

@@ -13,32 +13,14 @@
 #include "reports/reports.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
+#include "report_test_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-struct AreaValues {
-  std::string tag;
-  uint32_t in = 0;
-  uint32_t sent = 0;
-  uint32_t dupes = 0;
-  std::vector<uint32_t> daily = {};
-};
 
 
-struct TrafficReportTest : ::testing::Test {
-  ScopedTempDir dir;
-  RunState run;
-  std::string console;
-
-  void SetUp() override { fresh_run(); }
-  // The state of a new run writing only the report file.
-  void fresh_run() {
-    run = RunState();
-    run.console.capture = &console;
-    run.settings.write_report_file = 1;
-    run.settings.report_file = dir.file("T.RPT");
-  }
+struct TrafficReportTest : ReportTest {
   void add_days(int count) {
     for (int i = 0; i < count; ++i) {
       char key[32];
@@ -46,23 +28,11 @@ struct TrafficReportTest : ::testing::Test {
       add_date(run.stats, run.console, key);
     }
   }
-  void add_areas(const std::vector<AreaValues>& list) {
-    for (const AreaValues& values : list) {
-      add_area(run.stats, run.console, values.tag);
-      AreaStats& area = run.stats.areas.current_record();
-      area.echo_in = values.in;
-      area.echo_sent = values.sent;
-      area.echo_dupes = values.dupes;
-      for (size_t k = 0; k < values.daily.size(); ++k) area.daily_in[k] = values.daily[k];
-    }
-  }
   std::string report() {
     classify_quiet_areas(run);
     console.clear();
     traffic_report(run);
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
-    return read_file(dir.file("T.RPT"));
+    return finish_report();
   }
   // The area rows of a report file: the lines between the rule line and the
   // empty line before the totals.
@@ -110,7 +80,7 @@ TEST_F(TrafficReportTest, LayoutExample) {
       "  ! = duplicate (in 1 area)\n"
       "  # = no inbound traffic but local or duplicate traffic exists (in 1 area)\n";
   EXPECT_EQ(report(), expected);
-  EXPECT_EQ(console, "generating report to file " + dir.file("T.RPT") + "\n");
+  EXPECT_EQ(console, "generating report to file " + dir.file(report_name) + "\n");
   EXPECT_EQ(run.report.report_title_text, "EchoMail Traffic (continued)");
 }
 

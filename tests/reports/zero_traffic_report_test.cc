@@ -12,44 +12,23 @@
 #include "reports/reports.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
+#include "report_test_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-struct AreaValues {
-  std::string tag;
-  uint32_t in = 0;
-  uint32_t sent = 0;
-  uint32_t dupes = 0;
-};
 
 
 std::string centred(const std::string& text) { return std::string(40 - text.size() / 2, ' ') + text; }
 
-struct ZeroTrafficReportTest : ::testing::Test {
-  ScopedTempDir dir;
-  RunState run;
-  std::string console;
-
+struct ZeroTrafficReportTest : ReportTest {
   void SetUp() override { fresh_run(); }
   // The state of a new run writing only the report file, with one day and
   // the areas file read.
   void fresh_run() {
-    run = RunState();
-    run.console.capture = &console;
-    run.settings.write_report_file = 1;
-    run.settings.report_file = dir.file("Z.RPT");
+    ReportTest::fresh_run();
     run.settings.areas_loaded = 1;
     add_date(run.stats, run.console, "1994-01-17");
-  }
-  void add_areas(const std::vector<AreaValues>& list) {
-    for (const AreaValues& values : list) {
-      add_area(run.stats, run.console, values.tag);
-      AreaStats& area = run.stats.areas.current_record();
-      area.echo_in = values.in;
-      area.echo_sent = values.sent;
-      area.echo_dupes = values.dupes;
-    }
   }
   void add_quiet_areas(int count, const char* format = "AREA%04d") {
     for (int i = 0; i < count; ++i) {
@@ -62,9 +41,7 @@ struct ZeroTrafficReportTest : ::testing::Test {
     classify_quiet_areas(run);
     console.clear();
     zero_traffic_report(run);
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
-    return read_file(dir.file("Z.RPT"));
+    return finish_report();
   }
   // The lines after the period line and the empty line below it.
   static std::vector<std::string> body(const std::string& text) {
@@ -108,7 +85,7 @@ TEST_F(ZeroTrafficReportTest, LayoutExample) {
       " ADS              OLD.FILES        VERY.LONG.AREA.TAG.NAME\n"
       " TEST             X               \n";
   EXPECT_EQ(report(), expected);
-  EXPECT_EQ(console, "generating report to file " + dir.file("Z.RPT") + "\n");
+  EXPECT_EQ(console, "generating report to file " + dir.file(report_name) + "\n");
   EXPECT_EQ(run.report.report_title_text, "Zero Traffic Summary (continued)");
 }
 
@@ -168,7 +145,7 @@ TEST_F(ZeroTrafficReportTest, AllAreasSentence) {
     std::string text = report();
     std::string heading = std::string(20, ' ') + "EchoMail Processing Log of Activity for \n\n";
     EXPECT_EQ(text, "\n\n" + heading + centred(c.sentence) + "\n");
-    std::string expected_console = "generating report to file " + dir.file("Z.RPT") + "\n";
+    std::string expected_console = "generating report to file " + dir.file(report_name) + "\n";
     if (!c.areas_loaded)
       expected_console += "(Zero Traffic Summary) results are questionable without areas.bbs\n";
     EXPECT_EQ(console, expected_console);

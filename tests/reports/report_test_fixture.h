@@ -1,0 +1,65 @@
+// What the report tests share: a new run writing its report file into a
+// scratch folder, areas filled from a table of values, and the text of the
+// report file and of message parts once written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/message_writer.h"
+#include "output/report_writer.h"
+#include "run/run_state.h"
+#include "stats/tables.h"
+#include "test_support.h"
+
+struct AreaValues {
+  std::string tag;
+  uint32_t in = 0;
+  uint32_t sent = 0;
+  uint32_t dupes = 0;
+  std::vector<uint32_t> daily = {};
+};
+
+struct ReportTest : ::testing::Test {
+  ScopedTempDir dir;
+  RunState run;
+  std::string console;
+  std::string report_name = "OUT.RPT";
+
+  void SetUp() override { fresh_run(); }
+  // The state of a new run writing only the report file.
+  void fresh_run() {
+    run = RunState();
+    console.clear();
+    run.console.capture = &console;
+    run.settings.write_report_file = 1;
+    run.settings.report_file = dir.file(report_name);
+  }
+  void add_areas(const std::vector<AreaValues>& list) {
+    for (const AreaValues& values : list) {
+      add_area(run.stats, run.console, values.tag);
+      AreaStats& area = run.stats.areas.current_record();
+      area.echo_in = values.in;
+      area.echo_sent = values.sent;
+      area.echo_dupes = values.dupes;
+      for (size_t k = 0; k < values.daily.size(); ++k) area.daily_in[k] = values.daily[k];
+    }
+  }
+  // Ends the open message part and the report file, and reads the file.
+  std::string finish_report() {
+    message_end_part(run);
+    EXPECT_TRUE(close_report_file(run));
+    return read_file(dir.file(report_name));
+  }
+  // A message part's text, between its header and its closing NUL.
+  static std::string message_body(const std::string& path) {
+    std::string m = read_file(path);
+    if (m.size() <= kMessageHeaderSize || m.back() != '\0') {
+      ADD_FAILURE() << path << " is missing, empty or not closed by a NUL";
+      return std::string();
+    }
+    return m.substr(kMessageHeaderSize, m.size() - kMessageHeaderSize - 1);
+  }
+};
