@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 static void put_number(std::string& out, uint32_t value) {
   char digits[16];
@@ -52,15 +53,37 @@ static void put_area(std::string& out, const AreaStats& area, int columns) {
   out.push_back('\n');
 }
 
+// The most characters a number with its comma can take.
+constexpr size_t kNumberMost = 1 + 10;
+
+// An upper bound of the block's length, so that it is built in one
+// allocation: growing by copies would hold an old and a new copy at once.
+// Room reserved but never written costs no memory.
+static size_t block_length_bound(const StatsStore& store, size_t header_length, int columns) {
+  size_t n = header_length;
+  for (int i = 0; i < store.dates.count(); ++i)
+    n += 2 + kDateKeyLength + 16 * kNumberMost + 1;
+  for (int i = 0; i < store.nodes.count(); ++i) {
+    const NodeStats& node = store.nodes.at(i);
+    n += 2 + node.address.size() + 10 * kNumberMost + 1;
+    for (const DupeEntry& entry : node.dupe_list)
+      n += 1 + dupe_tag(store, entry).size() + kNumberMost;
+  }
+  for (int i = 0; i < store.areas.count(); ++i)
+    n += 2 + store.areas.at(i).tag.size() + (3 + static_cast<size_t>(columns)) * kNumberMost + 1;
+  return n;
+}
+
 std::string build_history_block(const StatsStore& store, const std::tm& local_time) {
   std::string out;
   char header[64];
   std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s\n", local_time.tm_year + 1900,
                 local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName);
+  int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
+  out.reserve(block_length_bound(store, std::strlen(header), columns));
   out += header;
   for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
   for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store, store.nodes.at(i));
-  int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
   for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
   return out;
 }
