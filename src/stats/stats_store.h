@@ -54,9 +54,11 @@ struct NodeStats {
   uint32_t netmail_out = 0;
   std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
   // Hash index of dupe_list by tag number (list position + 1, 0 for an
-  // empty slot), kept once the list is long enough to be worth it.
-  std::vector<uint32_t> dupe_slots;
-  size_t dupe_indexed = 0;  // entries of dupe_list that dupe_slots holds
+  // empty slot), kept once the list is long enough to be worth it: two-byte
+  // slots while every position fits them, four-byte ones for a longer list.
+  std::vector<uint16_t> dupe_slots;
+  std::vector<uint32_t> dupe_slots_wide;
+  size_t dupe_indexed = 0;  // entries of dupe_list that the index in use holds
 };
 
 struct DateStats {

@@ -162,16 +162,39 @@ static size_t dupe_slot_of(uint32_t tag, size_t mask) {
   return static_cast<size_t>((tag * 0x9e3779b1u) >> 7) & mask;
 }
 
-static void rebuild_dupe_slots(NodeStats& node) {
-  size_t slots = 64;
-  while (slots < 4 * node.dupe_list.size()) slots *= 2;
-  node.dupe_slots.assign(slots, 0);
+template <typename Slot>
+static void rebuild_dupe_slots(NodeStats& node, std::vector<Slot>& slots) {
+  size_t count = 64;
+  while (count < 4 * node.dupe_list.size()) count *= 2;
+  slots.assign(count, 0);
   for (size_t n = 0; n < node.dupe_list.size(); ++n) {
-    size_t i = dupe_slot_of(node.dupe_list[n].tag, slots - 1);
-    while (node.dupe_slots[i] != 0) i = (i + 1) & (slots - 1);
-    node.dupe_slots[i] = static_cast<uint32_t>(n + 1);
+    size_t i = dupe_slot_of(node.dupe_list[n].tag, count - 1);
+    while (slots[i] != 0) i = (i + 1) & (count - 1);
+    slots[i] = static_cast<Slot>(n + 1);
   }
   node.dupe_indexed = node.dupe_list.size();
+}
+
+// The indexed form of add_dupe_entry, with slots that hold every position
+// the list can reach by this addition.
+template <typename Slot>
+static void add_indexed_dupe_entry(NodeStats& node, std::vector<Slot>& slots, uint32_t number,
+                                   uint32_t count) {
+  std::vector<DupeEntry>& list = node.dupe_list;
+  if (node.dupe_indexed != list.size() || slots.size() < 2 * (list.size() + 1))
+    rebuild_dupe_slots(node, slots);
+  size_t mask = slots.size() - 1;
+  size_t i = dupe_slot_of(number, mask);
+  for (; slots[i] != 0; i = (i + 1) & mask) {
+    DupeEntry& entry = list[slots[i] - 1];
+    if (entry.tag == number) {
+      entry.count += count;
+      return;
+    }
+  }
+  list.push_back(DupeEntry{number, count});
+  slots[i] = static_cast<Slot>(list.size());
+  node.dupe_indexed = list.size();
 }
 
 static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
@@ -186,20 +209,15 @@ static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
     list.push_back(DupeEntry{number, count});
     return;
   }
-  if (node.dupe_indexed != list.size() || node.dupe_slots.size() < 2 * (list.size() + 1))
-    rebuild_dupe_slots(node);
-  size_t mask = node.dupe_slots.size() - 1;
-  size_t i = dupe_slot_of(number, mask);
-  for (; node.dupe_slots[i] != 0; i = (i + 1) & mask) {
-    DupeEntry& entry = list[node.dupe_slots[i] - 1];
-    if (entry.tag == number) {
-      entry.count += count;
-      return;
-    }
+  // Below this length, the position of an entry added now still fits a
+  // two-byte slot.
+  constexpr size_t kNarrowLength = UINT16_MAX;
+  if (list.size() < kNarrowLength) {
+    add_indexed_dupe_entry(node, node.dupe_slots, number, count);
+    return;
   }
-  list.push_back(DupeEntry{number, count});
-  node.dupe_slots[i] = static_cast<uint32_t>(list.size());
-  node.dupe_indexed = list.size();
+  if (!node.dupe_slots.empty()) std::vector<uint16_t>().swap(node.dupe_slots);
+  add_indexed_dupe_entry(node, node.dupe_slots_wide, number, count);
 }
 
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {

@@ -148,3 +148,24 @@ TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
   EXPECT_EQ(dupe_tag(store, other[2]), "OTHER");
   EXPECT_EQ(other[2].count, 30u);
 }
+
+// A list growing past the positions a two-byte index slot can hold keeps
+// finding its entries, both those from before and those added after.
+TEST_F(TablesTest, DupeListsLongerThanTwoByteSlotsHold) {
+  add_node(store, console, "1:2/3");
+  constexpr int kTags = 70000;
+  std::vector<std::string> tags;
+  for (int i = 0; i < kTags; ++i) tags.push_back("T" + std::to_string(i));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kTags; ++i) add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 1);
+  for (int i : {0, 65533, 65534, 65535, 65536, kTags - 1})
+    add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 5);
+  const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
+  ASSERT_EQ(list.size(), static_cast<size_t>(kTags));
+  for (int i = 0; i < kTags; ++i) {
+    const DupeEntry& entry = list[static_cast<size_t>(i)];
+    ASSERT_EQ(dupe_tag(store, entry), tags[static_cast<size_t>(i)]) << i;
+    bool extra = i == 0 || i == 65533 || i == 65534 || i == 65535 || i == 65536 || i == kTags - 1;
+    ASSERT_EQ(entry.count, extra ? 7u : 2u) << i;
+  }
+}
