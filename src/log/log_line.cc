@@ -169,10 +169,21 @@ void mail_bundle(StatsStore& store, std::string_view line) {
   }
 }
 
+// The usual second word of an area line, with the one space after it.
+constexpr std::string_view kEchoMailWord = "EchoMail: ";
+
 void echomail_area(StatsStore& store, Console& console, LogFileState& state,
                    LineWords& words) {
-  take_second_and_third(words);
-  if (words.second.empty() || words.second[0] != 'E') return;
+  if (words.end - words.p > static_cast<ptrdiff_t>(kEchoMailWord.size()) &&
+      same_bytes(words.p, kEchoMailWord.data(), kEchoMailWord.size()) &&
+      !is_white(static_cast<unsigned char>(words.p[kEchoMailWord.size()]))) {
+    // What splitting the words would give, without looking at them again.
+    words.second = kEchoMailWord.substr(0, kEchoMailWord.size() - 1);
+    words.p = next_word(words.p + kEchoMailWord.size(), words.end, words.third, kThirdWordLength);
+  } else {
+    take_second_and_third(words);
+    if (words.second.empty() || words.second[0] != 'E') return;
+  }
   std::string_view tag = words.third;
   ScanCursor c{words.p, words.end};
   scan_space(c);
