@@ -92,6 +92,13 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
       size_t length = static_cast<size_t>(lf - start);
       if (length > 0 && start[length - 1] == '\r') --length;
       r.begin = static_cast<size_t>(lf - r.buffer) + 1;
+      size_t offset = static_cast<size_t>(start - r.buffer);
+      if (length < r.max_piece && r.next_nul >= offset + length) {
+        // The usual line: short, no NUL in it.
+        piece.text = std::string_view(start, length);
+        piece.counted = length + 2;
+        return true;
+      }
       emit_line(r, start, length, true, piece);
       return true;
     }

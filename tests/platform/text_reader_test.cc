@@ -63,6 +63,10 @@ TEST(TextReader, NulEndsTheText) {
   Read r = read_all(std::string("ab\0cd\nef\n", 9));
   EXPECT_EQ(r.pieces, (std::vector<std::string>{"ab", "ef"}));
   EXPECT_EQ(r.counted, 3u + 4u);
+  // A NUL just before the line end, and lines after an earlier NUL.
+  Read later = read_all(std::string("a\0\nbb\ncc\0d\nx\0\r\nz\n", 17));
+  EXPECT_EQ(later.pieces, (std::vector<std::string>{"a", "bb", "cc", "x", "z"}));
+  EXPECT_EQ(later.counted, 2u + 4u + 3u + 2u + 3u);
 }
 
 TEST(TextReader, LinesAcrossBlockBoundaries) {
