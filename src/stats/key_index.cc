@@ -40,8 +40,8 @@ IndexKey::IndexKey(std::string_view key, size_t exact_at, bool fold_exact) {
   size_t n = key.size();
   char* out = inline_;
   if (n + 8 > kInline) {
-    long_.assign(n + kPadding, '\0');
-    out = long_.data();
+    long_.reset(new char[n + kPadding]());
+    out = long_.get();
   }
   char exact = exact_char(key, exact_at);
   exact_ = fold_exact ? fold_upper(exact) : exact;

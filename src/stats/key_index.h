@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ class IndexKey {
   static constexpr size_t kInline = 512;  // at least kSlotKeyBytes
   static constexpr size_t kPadding = 16;  // after the key, for its last, NUL-padded word
   alignas(8) char inline_[kInline + kPadding];
-  std::string long_;
+  std::unique_ptr<char[]> long_;  // the text of a key too long for inline_
   std::string_view text_;
   char exact_;
   uint32_t hash_;
