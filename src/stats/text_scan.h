@@ -163,12 +163,14 @@ bool scan_text_slowly(ScanCursor& c, std::string_view literal);
 // negates it there). False when no digit follows.
 [[gnu::always_inline]] inline bool scan_unsigned(ScanCursor& c, uint32_t& value) {
   const char* p = skip_white(c.p, c.end);
+  if (p >= c.end) return false;
   bool negative = false;
-  if (p < c.end && (*p == '+' || *p == '-')) {
+  if (static_cast<unsigned>(*p - '0') > 9u) {  // a sign, or no number
+    if (*p != '+' && *p != '-') return false;
     negative = *p == '-';
     ++p;
+    if (p >= c.end || static_cast<unsigned>(*p - '0') > 9u) return false;
   }
-  if (p >= c.end || static_cast<unsigned>(*p - '0') > 9u) return false;
   uint32_t v = 0;
   do {
     v = v * 10u + static_cast<uint32_t>(*p - '0');

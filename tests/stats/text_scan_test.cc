@@ -96,3 +96,30 @@ TEST(SkipRun, StopsAtTheFirstOtherByte) {
     }
   }
 }
+
+TEST(ScanUnsigned, SignDigitsAndFailures) {
+  struct Case {
+    const char* text;
+    bool read;
+    uint32_t value;
+    const char* rest;  // what the cursor is left at
+  };
+  const Case cases[] = {
+      {"12 x", true, 12, " x"},       {" \t7x", true, 7, "x"},
+      {"+5", true, 5, ""},            {"-1)", true, 4294967295u, ")"},
+      {"4294967301", true, 5, ""},    {"+", false, 0, "+"},
+      {"-x", false, 0, "-x"},         {"+-3", false, 0, "+-3"},
+      {"", false, 0, ""},             {"  ", false, 0, "  "},
+      {"x1", false, 0, "x1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScanCursor cursor = scan_cursor(c.text);
+    uint32_t value = 0;
+    EXPECT_EQ(scan_unsigned(cursor, value), c.read);
+    if (c.read) {
+      EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(std::string_view(cursor.p, static_cast<size_t>(cursor.end - cursor.p)), c.rest);
+  }
+}
