@@ -101,7 +101,7 @@ TEST(HistoryWriterProcesses, WriteFailingInsideTheBlockLeavesTheFileAsItWas) {
     std::string out;
     run.console.capture = &out;
     run.settings.history_out = path;
-    // Far more than one piece of the block; the file may grow by 100 KiB only.
+    // A block far larger than the 100 KiB the file may grow by.
     for (int a = 0; a < 4000; ++a)
       add_area(run.stats, run.console, "AREA.WITH.A.RATHER.LONG.TAG." + std::to_string(a));
     signal(SIGXFSZ, SIG_IGN);

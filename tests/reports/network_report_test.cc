@@ -13,16 +13,7 @@
 
 namespace {
 
-struct Node {
-  std::string address;
-  uint32_t packet_bytes = 0;
-  uint32_t echo_in = 0;
-  uint32_t echo_sent = 0;
-  uint32_t echo_dupes = 0;
-  uint32_t netmail_in = 0;
-  uint32_t dest_bytes = 0;
-  uint32_t netmail_out = 0;
-};
+using Node = NodeValues;
 
 
 struct NetworkReportTest : ReportTest {
@@ -34,19 +25,7 @@ struct NetworkReportTest : ReportTest {
     add_date(run.stats, run.console, "1994-01-17");
     console.clear();
   }
-  void fill(const std::vector<Node>& nodes) {
-    for (const Node& n : nodes) {
-      add_node(run.stats, run.console, n.address);
-      NodeStats& s = run.stats.nodes.current_record();
-      s.packet_bytes = n.packet_bytes;
-      s.echo_in = n.echo_in;
-      s.echo_sent = n.echo_sent;
-      s.echo_dupes = n.echo_dupes;
-      s.netmail_in = n.netmail_in;
-      s.dest_bytes = n.dest_bytes;
-      s.netmail_out = n.netmail_out;
-    }
-  }
+  void fill(const std::vector<Node>& nodes) { add_nodes(run.stats, run.console, nodes); }
   std::string report() { return finish_report(); }
   // The lines after the rule line of the column heads.
   std::vector<std::string> body() {

@@ -10,33 +10,19 @@
 
 #include "stats/tables.h"
 #include "stats/text_compare.h"
+#include "report_test_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-struct Node {
-  std::string address;
-  uint32_t packet_bytes = 0;
-  uint32_t echo_in = 0;
-  uint32_t echo_sent = 0;
-  uint32_t echo_dupes = 0;
-};
+using Node = NodeValues;
 
 struct NodeSortsTest : ::testing::Test {
   std::string out;
   Console console{stdout, &out};
   StatsStore store;
 
-  void fill(const std::vector<Node>& nodes) {
-    for (const Node& n : nodes) {
-      add_node(store, console, n.address);
-      NodeStats& s = store.nodes.current_record();
-      s.packet_bytes = n.packet_bytes;
-      s.echo_in = n.echo_in;
-      s.echo_sent = n.echo_sent;
-      s.echo_dupes = n.echo_dupes;
-    }
-  }
+  void fill(const std::vector<Node>& nodes) { add_nodes(store, console, nodes); }
   std::vector<std::string> order() const {
     std::vector<std::string> addresses;
     for (const auto& n : store.nodes.entries) addresses.push_back(n->address);

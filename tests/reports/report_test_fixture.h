@@ -22,6 +22,32 @@ struct AreaValues {
   std::vector<uint32_t> daily = {};
 };
 
+struct NodeValues {
+  std::string address;
+  uint32_t packet_bytes = 0;
+  uint32_t echo_in = 0;
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t netmail_in = 0;
+  uint32_t dest_bytes = 0;
+  uint32_t netmail_out = 0;
+};
+
+// Adds one node per entry with its counters.
+inline void add_nodes(StatsStore& store, Console& console, const std::vector<NodeValues>& list) {
+  for (const NodeValues& n : list) {
+    add_node(store, console, n.address);
+    NodeStats& s = store.nodes.current_record();
+    s.packet_bytes = n.packet_bytes;
+    s.echo_in = n.echo_in;
+    s.echo_sent = n.echo_sent;
+    s.echo_dupes = n.echo_dupes;
+    s.netmail_in = n.netmail_in;
+    s.dest_bytes = n.dest_bytes;
+    s.netmail_out = n.netmail_out;
+  }
+}
+
 struct ReportTest : ::testing::Test {
   ScopedTempDir dir;
   RunState run;
