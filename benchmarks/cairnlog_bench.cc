@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "log/log_line.h"
-#include "run/console.h"
+#include "base/console.h"
 #include "stats/stats_store.h"
 #include "stats/tables.h"
 #include "stats/text_compare.h"

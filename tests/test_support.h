@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/console.h"
+#include "base/console.h"
 
 // A fresh directory under the system's temporary folder, removed with all
 // it holds when the object goes.

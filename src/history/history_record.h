@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kHistoryKeyLength = 255;  // longer keys and tags are cut

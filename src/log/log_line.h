@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "stats/stats_store.h"
 
 // Context that lives from line to line within one log file.

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 struct RunState;
 

@@ -5,6 +5,7 @@
 
 #include "platform/dir_search.h"
 #include "platform/path.h"
+#include "run/long_options.h"
 #include "stats/text_scan.h"
 
 namespace {
@@ -168,7 +169,11 @@ void parse_command_line(RunState& run, int argc, const char* const* argv) {
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
+    if (is_long_option_argument(arg)) {
+      i = apply_long_option(run, i, argc, argv);
+      continue;
+    }
+    if (!is_switch_argument(arg)) {
       if (find_keyword(arg, kHelpWords) > 0) show_usage(console, 2, 0);
       if (i == 1) {
         take_log_pattern(run, argv[i]);

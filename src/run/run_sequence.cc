@@ -14,6 +14,7 @@
 #include "reports/report_driver.h"
 #include "run/banner.h"
 #include "run/command_line.h"
+#include "run/long_options.h"
 #include "stats/tables.h"
 
 // The log stage's record of a log, or null when this run did not read it.
@@ -47,7 +48,13 @@ void delete_log_files(RunState& run) {
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
+  EarlyOptions early = scan_long_options(run.console, argc, argv);
+  if (early.version) {
+    console_print(run.console, "%s\n", kVersion);
+    finish(run.console, 0);
+  }
   print_banner(run.console);
+  if (early.help) show_usage(run.console, 2, 0);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");

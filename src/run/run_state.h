@@ -10,8 +10,8 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/report_driver.h"
-#include "run/console.h"
-#include "run/run_settings.h"
+#include "base/console.h"
+#include "base/run_settings.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kLineBufferSize = 2048;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/console.h"
+#include "base/console.h"
 #include "stats/stats_store.h"
 
 bool find_area(StatsStore& store, std::string_view tag);

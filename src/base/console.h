@@ -2,6 +2,7 @@
 // program points it at standard output; a test points it at a string.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,12 +13,19 @@ struct Console {
   // Where a run that ends goes instead of exiting the process, when set (the
   // fuzz targets end a run by throwing out of it); it must not return.
   void (*end_run)(int status) = nullptr;
+  FILE* err = stderr;                  // refusals of the command line and other errors
+  std::string* capture_err = nullptr;  // tests: collect the error bytes here
 };
 
 void console_write(Console& console, std::string_view text);
 void console_print(Console& console, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void console_flush(Console& console);
+
+// Lines for standard error (the long options' refusals).
+void console_error(Console& console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void console_verror(Console& console, const char* format, va_list args);
 
 // Prints one line (the caller's format, line end included where the message
 // has one) and ends the process with exit status 1.

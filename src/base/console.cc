@@ -1,6 +1,7 @@
-#include "run/console.h"
+#include "base/console.h"
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -37,6 +38,27 @@ void console_print(Console& console, const char* format, ...) {
 
 void console_flush(Console& console) {
   if (!console.capture) std::fflush(console.out);
+  if (!console.capture_err) std::fflush(console.err);
+}
+
+void console_verror(Console& console, const char* format, va_list args) {
+  char text[1024];
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  if (n < 0) return;
+  size_t length = std::min(static_cast<size_t>(n), sizeof text - 1);
+  if (console.capture_err) {
+    console.capture_err->append(text, length);
+    return;
+  }
+  std::fflush(console.out);
+  std::fwrite(text, 1, length, console.err);
+}
+
+void console_error(Console& console, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console_verror(console, format, args);
+  va_end(args);
 }
 
 void fatal(Console& console, const char* format, ...) {

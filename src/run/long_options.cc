@@ -1,0 +1,112 @@
+#include "run/long_options.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "run/run_state.h"
+#include "stats/text_scan.h"
+
+namespace {
+
+void early_help(Console&, EarlyOptions& early, std::string_view) { early.help = true; }
+void early_version(Console&, EarlyOptions& early, std::string_view) { early.version = true; }
+
+// One row per option, in the order the help and the manual page list them.
+const LongOption kLongOptions[] = {
+    {"help", false, early_help, nullptr},
+    {"version", false, early_version, nullptr},
+};
+
+// Splits "--name=value" into its name and value.
+struct LongArgument {
+  std::string_view name;
+  std::string_view value;
+  bool has_value = false;
+};
+
+LongArgument split_long_argument(std::string_view arg) {
+  LongArgument out;
+  std::string_view body = arg.substr(2);
+  size_t eq = body.find('=');
+  out.name = body.substr(0, eq);
+  if (eq != std::string_view::npos) {
+    out.value = body.substr(eq + 1);
+    out.has_value = true;
+  }
+  return out;
+}
+
+// The switches that take the next argument when nothing is attached.
+bool has_separate_value(char letter) {
+  switch (fold_upper(letter)) {
+    case 'A': case 'M': case 'O': case 'U': case 'X': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::span<const LongOption> long_options() { return kLongOptions; }
+
+const LongOption* find_long_option(std::string_view name) {
+  for (const LongOption& option : kLongOptions)
+    if (option.name == name) return &option;
+  return nullptr;
+}
+
+bool is_long_option_argument(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && arg[1] == '-';
+}
+
+bool is_switch_argument(std::string_view arg) {
+  if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
+  if (is_long_option_argument(arg)) return false;
+  if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos) return false;
+  return true;
+}
+
+void refuse_command_line(Console& console, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console_verror(console, format, args);
+  va_end(args);
+  console_error(console, "Try 'cairnlog --help' for more information.\n");
+  finish(console, 2);
+}
+
+EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv) {
+  EarlyOptions early;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (is_long_option_argument(arg)) {
+      LongArgument parsed = split_long_argument(arg);
+      const LongOption* option = find_long_option(parsed.name);
+      if (!option || (parsed.has_value && !option->takes_value))
+        refuse_command_line(console, "cairnlog: unknown option %s\n", argv[i]);
+      std::string_view value = parsed.value;
+      if (option->takes_value && !parsed.has_value) {
+        if (i + 1 >= argc)
+          refuse_command_line(console, "cairnlog: option --%s requires a value\n",
+                              std::string(option->name).c_str());
+        value = argv[++i];
+      }
+      if (option->early) option->early(console, early, value);
+      if (early.help || early.version) return early;
+      continue;
+    }
+    if (!is_switch_argument(arg) || arg.size() < 2) continue;
+    if (fold_upper(arg[1]) == 'T') break;  // the rest of the line is the title
+    if (arg.size() == 2 && has_separate_value(arg[1])) ++i;
+  }
+  return early;
+}
+
+int apply_long_option(RunState& run, int i, int argc, const char* const* argv) {
+  LongArgument parsed = split_long_argument(argv[i]);
+  const LongOption* option = find_long_option(parsed.name);
+  if (!option) return i;  // refused before the banner
+  std::string_view value = parsed.value;
+  if (option->takes_value && !parsed.has_value && i + 1 < argc) value = argv[++i];
+  if (option->apply) option->apply(run, value);
+  return i;
+}
