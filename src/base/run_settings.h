@@ -43,4 +43,6 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  int16_t threads = 0;                      // --threads: log parsing threads; 0 for the default
+  int64_t chunk_size = 0;                   // --chunk-size: least bytes a thread takes; 0 default
 };

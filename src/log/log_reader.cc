@@ -1,17 +1,27 @@
 #include "log/log_reader.h"
 
 #include "log/log_line.h"
+#include "log/log_pieces.h"
+#include "log/parallel_log.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/processors.h"
 #include "platform/text_reader.h"
 
-// Lines read from a log between two progress lines, less one: the progress
-// line follows every 351st line.
-constexpr int16_t kProgressEvery = 350;
-constexpr size_t kLogPieceLength = 2046;
 constexpr size_t kLogBlockSize = 256 * 1024;
+
+// Threads when --threads is not given: every processor, up to this many.
+constexpr int kMostDefaultThreads = 16;
+
+static ParallelLogSettings parallel_settings(const RunSettings& settings) {
+  ParallelLogSettings parallel;
+  parallel.threads = settings.threads > 0 ? settings.threads
+                                          : std::min(online_processors(), kMostDefaultThreads);
+  parallel.least_chunk = settings.chunk_size;
+  return parallel;
+}
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
                    size_t block_size) {
@@ -22,27 +32,18 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
                 static_cast<long long>(size));
 
-  int64_t bytes_read = 0;
-  int16_t progress_lines = 0;
   LogFileState state;
-  TextReader reader;
-  text_reader_start(reader, fd, block, block_size, kLogPieceLength);
-  TextPiece piece;
-  while (text_reader_next(reader, piece)) {
-    bytes_read += static_cast<int64_t>(piece.counted);
-    if (++progress_lines > kProgressEvery) {
-      if (bytes_read > 0 && size > 0) {
-        float percent = static_cast<float>(static_cast<double>(bytes_read) /
-                                           static_cast<double>(size) * 100.0);
-        console_print(console, "  %lld bytes (%d%%)            \r",
-                      static_cast<long long>(bytes_read), static_cast<int>(percent));
-      }
-      progress_lines = 0;
-    }
-    interpret_log_line(run.stats, console, state, piece.text);
+  LogProgress progress;
+  progress.size = size;
+  bool read_failed = false;
+  if (!read_log_in_parallel(console, run.stats, parallel_settings(run.settings), fd, block,
+                            block_size, state, progress, read_failed)) {
+    TextReader reader;
+    text_reader_start(reader, fd, block, block_size, kLogPieceLength);
+    interpret_pieces(run.stats, console, state, progress, reader);
+    read_failed = reader.read_failed;
   }
-  run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), reader.read_failed});
+  run.logs_read.push_back(LogFileRead{std::string(path), size, open_file_size(fd), read_failed});
   close_file(fd);
 }
 

@@ -14,6 +14,26 @@ void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity
   reader.max_piece = max_piece;
 }
 
+void text_reader_start_range(TextReader& reader, int fd, char* buffer, size_t capacity,
+                             size_t max_piece, int64_t offset, int64_t limit) {
+  text_reader_start(reader, fd, buffer, capacity, max_piece);
+  reader.next_read = offset;
+  reader.limit = limit;
+  reader.base = offset;
+}
+
+// One read into the free end of the buffer: by position for a range.
+static ssize_t read_more(TextReader& r) {
+  size_t room = r.capacity - r.end;
+  if (r.next_read < 0) return read(r.fd, r.buffer + r.end, room);
+  if (r.next_read >= r.limit) return 0;
+  if (static_cast<int64_t>(room) > r.limit - r.next_read)
+    room = static_cast<size_t>(r.limit - r.next_read);
+  ssize_t got = pread(r.fd, r.buffer + r.end, room, r.next_read);
+  if (got > 0) r.next_read += got;
+  return got;
+}
+
 static void find_next_nul(TextReader& r, size_t from) {
   const void* p = std::memchr(r.buffer + from, 0, r.end - from);
   r.next_nul = p ? static_cast<size_t>(static_cast<const char*>(p) - r.buffer) : r.end;
@@ -23,10 +43,11 @@ static void find_next_nul(TextReader& r, size_t from) {
 static void refill(TextReader& r) {
   size_t unread = r.end - r.begin;
   if (r.begin > 0 && unread > 0) std::memmove(r.buffer, r.buffer + r.begin, unread);
+  r.base += static_cast<int64_t>(r.begin);
   r.begin = 0;
   r.end = unread;
   while (r.end < r.capacity) {
-    ssize_t got = read(r.fd, r.buffer + r.end, r.capacity - r.end);
+    ssize_t got = read_more(r);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       r.at_eof = true;
@@ -37,6 +58,7 @@ static void refill(TextReader& r) {
     if (ctrl_z) {
       r.end = static_cast<size_t>(static_cast<const char*>(ctrl_z) - r.buffer);
       r.at_eof = true;
+      r.ctrl_z = true;
       break;
     }
     r.end += static_cast<size_t>(got);

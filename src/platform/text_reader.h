@@ -22,6 +22,13 @@ struct TextReader {
   size_t next_nul = 0;        // first NUL at or after begin, or end when none
   bool at_eof = false;        // nothing more comes from fd (or Ctrl-Z was met)
   bool read_failed = false;   // the end came from a read error, not the file's end
+  bool ctrl_z = false;        // the end came from a Ctrl-Z byte
+  // Reading a range of the file by position (text_reader_start_range): the
+  // next position to read and the position where the range ends; -1 when
+  // the reader reads fd from its current position to its end.
+  int64_t next_read = -1;
+  int64_t limit = -1;
+  int64_t base = 0;           // file offset of buffer[0] (ranges; 0 otherwise)
   // A long line still being handed out in pieces.
   const char* rest = nullptr;
   size_t rest_length = 0;
@@ -36,6 +43,19 @@ struct TextPiece {
 // Starts reading fd (already open) through the given buffer.
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece);
+
+// Starts reading the bytes [offset, limit) of fd by position, as if the file
+// began at `offset` and ended at `limit` (a range that starts right after a
+// line feed, or at a piece boundary, gives the pieces a whole read gives
+// there). The limit may lie beyond the file's end.
+void text_reader_start_range(TextReader& reader, int fd, char* buffer, size_t capacity,
+                             size_t max_piece, int64_t offset, int64_t limit);
+
+// The file offset right after the last piece handed out (ranges only).
+inline int64_t text_reader_position(const TextReader& r) {
+  size_t at = r.rest ? static_cast<size_t>(r.rest - r.buffer) : r.begin;
+  return r.base + static_cast<int64_t>(at);
+}
 
 // The next piece; false at the end of the file or on a read error (which
 // sets read_failed).

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "run/parallel_options.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -15,6 +16,8 @@ void early_version(Console&, EarlyOptions& early, std::string_view) { early.vers
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"threads", true, early_threads, apply_threads},
+    {"chunk-size", true, early_chunk_size, apply_chunk_size},
 };
 
 // Splits "--name=value" into its name and value.
