@@ -45,4 +45,8 @@ struct RunSettings {
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
   uint32_t top_rows = 0;                    // --top: rows the network, duplicate and traffic
                                             // reports list; 0 lists every row
+  std::string json_file;                    // --json: the document's file, "-" for standard output
+  Flag write_json = 0;                      // --json
+  std::string csv_dir;                      // --csv: the folder of the CSV files
+  Flag write_csv = 0;                       // --csv
 };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "run/data_outputs.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -15,6 +16,9 @@ void early_version(Console&, EarlyOptions& early, std::string_view) { early.vers
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"json", true, early_json, apply_json},
+    {"csv", true, early_csv, apply_csv},
+    {"top", true, early_top, apply_top},
 };
 
 // Splits "--name=value" into its name and value.

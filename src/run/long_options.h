@@ -14,6 +14,7 @@ struct RunState;
 struct EarlyOptions {
   bool help = false;     // --help: the banner and the help text, status 0
   bool version = false;  // --version: "CAIRNLog v1.0", status 0
+  bool json_to_stdout = false;  // --json -: the console goes to standard error
 };
 
 struct LongOption {

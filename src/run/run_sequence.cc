@@ -14,6 +14,7 @@
 #include "reports/report_driver.h"
 #include "run/banner.h"
 #include "run/command_line.h"
+#include "run/data_outputs.h"
 #include "run/long_options.h"
 #include "stats/tables.h"
 
@@ -53,6 +54,8 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
   }
+  // The document takes standard output; the console lines go beside it.
+  if (early.json_to_stdout) run.console.out = stderr;
   print_banner(run.console);
   if (early.help) show_usage(run.console, 2, 0);
 
@@ -60,7 +63,8 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
   parse_command_line(run, argc, argv);
-  if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
+  if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
+    settings.write_report_file = 1;
 
   if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
@@ -70,16 +74,18 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.report_runtime || settings.report_zero) load_areas(run);
   ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(out, run.stats, run.model, true);
+    run_reports(out, run.stats, run.model, settings.write_report_file || settings.message_mode);
   else
     console_print(run.console, "No log data found!\n");
 
   message_end_part(out);
   if (!close_report_file(out)) run.report_write_failed = true;
+  write_data_outputs(run);
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  bool output_failed = run.report_write_failed || run.messages.write_failed ||
+                       run.json_write_failed || run.csv_write_failed;
   int status = output_failed ? 1 : 0;
   if (settings.delete_logs) {
     if (output_failed || run.history_write_failed) {

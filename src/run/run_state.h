@@ -38,6 +38,8 @@ struct RunState {
   ReportModel model;  // the reports of the run, once computed
   bool history_write_failed = false;  // the history block could not be written
   bool report_write_failed = false;   // the report file had a write error
+  bool json_write_failed = false;     // the --json document was not written
+  bool csv_write_failed = false;      // a --csv file was not written
 };
 
 // The part of the run that writing report text uses.
