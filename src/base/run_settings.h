@@ -20,7 +20,7 @@ struct RunSettings {
   Flag write_report_file = 0;               // -o; on when neither -o nor -m
   std::string report_file = "CAIRNLOG.RPT";  // -o
   Flag message_mode = 0;                    // -m
-  std::string message_dir;                  // -m; "/" appended by the message series
+  std::string message_dir;                  // -m, as given
   std::string from_name = "CAIRNLog v1.0";  // -u
   std::string to_name = "All";              // -x
   std::string title;                        // -t
@@ -47,4 +47,6 @@ struct RunSettings {
   // Every log file argument in the order given ("-" is standard input);
   // empty when none was given, and then log_file is the one pattern.
   std::vector<std::string> log_patterns;
+  uint32_t top_rows = 0;                    // --top: rows the network, duplicate and traffic
+                                            // reports list; 0 lists every row
 };
