@@ -21,7 +21,13 @@ static void open_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (report.report_file_open) return;
   const std::string& name = out.settings.report_file;
-  console_print(out.console, "generating report to file %s\n", name.c_str());
+  if (name == kReportToStandardOutput) {
+    console_info(out.console, "generating report to standard output\n");
+    report.report_file = stdout;
+    report.report_file_open = 1;
+    return;
+  }
+  console_info(out.console, "generating report to file %s\n", name.c_str());
   report.report_file = create_for_writing(name);
   if (!report.report_file)
     fatal(out.console, "cannot open report file (%s) for output\n", name.c_str());
@@ -136,7 +142,13 @@ bool close_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (!report.report_file_open) return true;
   bool failed = std::ferror(report.report_file) != 0;
-  if (std::fclose(report.report_file) != 0) failed = true;
+  if (report.report_file == stdout) {
+    // Standard output stays open for whatever follows; flushed, its
+    // errors are known.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed = true;
+  } else if (std::fclose(report.report_file) != 0) {
+    failed = true;
+  }
   report.report_file = nullptr;
   report.report_file_open = 0;
   if (failed)
