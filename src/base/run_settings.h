@@ -43,4 +43,7 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  Flag period_selected = 0;                 // --from, --to, --days, --period given
+  int32_t period_first = 0;                 // --from, --days, --period: first day in (day 0 is 1970-01-01)
+  int32_t period_last = 0;                  // --to, --days, --period: last day in
 };

@@ -25,6 +25,10 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   int64_t bytes_read = 0;
   int16_t progress_lines = 0;
   LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
   TextReader reader;
   text_reader_start(reader, fd, block, block_size, kLogPieceLength);
   TextPiece piece;
@@ -41,8 +45,8 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
     }
     interpret_log_line(run.stats, console, state, piece.text);
   }
-  run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), reader.read_failed});
+  run.logs_read.push_back(LogFileRead{std::string(path), size, open_file_size(fd),
+                                      reader.read_failed, state.period_left_out});
   close_file(fd);
 }
 
