@@ -32,12 +32,17 @@ std::vector<std::string> split_lines(const std::string& text, char end = '\n');
 struct BinaryResult {
   int status = -1;
   std::string output;  // standard output, byte for byte
+  std::string errors;  // standard error, byte for byte
 };
 
 // Runs the cairnlog binary in `dir` with the arguments; standard input is
 // closed. Extra environment settings ("TZ=UTC") may be given.
 BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {});
+
+// The same with `input` arriving on standard input through a pipe.
+BinaryResult run_binary_with_input(const std::string& dir, const std::vector<std::string>& args,
+                                   const std::string& input);
 
 // The same, with the binary running as the user `uid` (with that number as
 // its group and no others); status 126 when the switch of user failed.
