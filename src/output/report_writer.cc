@@ -1,6 +1,7 @@
 #include "output/report_writer.h"
 
 #include <cstdarg>
+#include <string>
 #include <vector>
 
 #include "output/message_writer.h"
@@ -23,9 +24,12 @@ static void open_report_file(RunState& run) {
   if (report.report_file_open) return;
   const std::string& name = run.settings.report_file;
   console_print(run.console, "generating report to file %s\n", name.c_str());
-  report.report_file = create_for_writing(name);
-  if (!report.report_file)
+  if (!open_replacement(name, report.replacement))
     fatal(run.console, "cannot open report file (%s) for output\n", name.c_str());
+  report.report_file = report.replacement.stream;
+  // A run ending on a fatal error leaves the old report as it was.
+  if (!report.replacement.temporary.empty())
+    run.console.discard_on_fatal.push_back(report.replacement.temporary);
   // Without the memory the stream keeps its own buffering.
   std::setvbuf(report.report_file, nullptr, _IOFBF, kReportBufferSize);
   report.report_file_open = 1;
@@ -113,8 +117,8 @@ void report_part_break(RunState& run, void (*heading)(RunState&)) {
 bool close_report_file(RunState& run) {
   ReportWriter& report = run.report;
   if (!report.report_file_open) return true;
-  bool failed = std::ferror(report.report_file) != 0;
-  if (std::fclose(report.report_file) != 0) failed = true;
+  std::erase(run.console.discard_on_fatal, report.replacement.temporary);
+  bool failed = !commit_replacement(report.replacement);
   report.report_file = nullptr;
   report.report_file_open = 0;
   if (failed)

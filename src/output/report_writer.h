@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/run_settings.h"
+#include "platform/replacement_file.h"
 
 struct RunState;
 
@@ -24,6 +25,7 @@ struct ReportWriter {
   int16_t part_lines = 0;           // rows in the current message part, kept by the reports
   std::string report_title_text;    // title of the report being written
   FILE* report_file = nullptr;
+  ReplacementFile replacement;  // report_file until it is put in place at the end
 };
 
 // Writes a text, without a line end, to every active sink; the first call of
@@ -45,6 +47,7 @@ void report_run_heading(RunState& run);
 // the calling report's heading writer.
 void report_part_break(RunState& run, void (*heading)(RunState&));
 
-// Closes the report file at the end of the run. Returns false, after
-// printing "error writing report file %s\n", when a write to it failed.
+// Closes the report file at the end of the run and puts it in place of the
+// old one. Returns false, after printing "error writing report file %s\n",
+// when a write to it failed; the old report then stays as it was.
 bool close_report_file(RunState& run);

@@ -14,4 +14,5 @@ void prepare_process() {
     if (got >= 0 && got != fd) close(got);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
