@@ -19,7 +19,7 @@ struct RunSettings {
   Flag write_report_file = 0;               // -o; on when neither -o nor -m
   std::string report_file = "CAIRNLOG.RPT";  // -o
   Flag message_mode = 0;                    // -m
-  std::string message_dir;                  // -m; "/" appended by the message series
+  std::string message_dir;                  // -m, as given
   std::string from_name = "CAIRNLog v1.0";  // -u
   std::string to_name = "All";              // -x
   std::string title;                        // -t
@@ -43,4 +43,6 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  uint32_t top_rows = 0;                    // --top: rows the network, duplicate and traffic
+                                            // reports list; 0 lists every row
 };

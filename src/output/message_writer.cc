@@ -7,7 +7,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "run/run_state.h"
+#include "output/report_writer.h"
 #include "stats/text_scan.h"
 
 constexpr size_t kNameField = 36;      // from and to: 35 characters and the NUL
@@ -84,11 +84,12 @@ static int16_t message_number_of(std::string_view name) {
   return static_cast<int16_t>(static_cast<uint16_t>(read_signed_decimal(c)));
 }
 
-void message_scan_numbers(RunState& run) {
-  MessageWriter& messages = run.messages;
-  complete_message_dir(run.settings.message_dir);
+void message_scan_numbers(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  messages.dir = out.settings.message_dir;
+  complete_message_dir(messages.dir);
   // Names only: the directory is scanned before every part.
-  std::vector<std::string> found = find_file_names(run.settings.message_dir + "*.MSG");
+  std::vector<std::string> found = find_file_names(messages.dir + "*.MSG");
   messages.highest_message_number = 1;
   if (found.empty()) return;
   messages.highest_message_number = message_number_of(found[0]);
@@ -98,52 +99,52 @@ void message_scan_numbers(RunState& run) {
   }
 }
 
-void message_start_part(RunState& run) {
-  MessageWriter& messages = run.messages;
-  message_end_part(run);
+void message_start_part(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  message_end_part(out);
   FILE* file = nullptr;
   std::string path;
   for (int attempt = 0; attempt < kCreateAttempts && !file; ++attempt) {
-    message_scan_numbers(run);
+    message_scan_numbers(out);
     if (messages.highest_message_number >= kHighestNumber) break;
     std::string number = std::to_string(messages.highest_message_number + 1);
-    path = run.settings.message_dir + number + ".MSG";
+    path = messages.dir + number + ".MSG";
     bool name_taken = false;
     // Created as lower-case N.msg, the name message-base software reads.
-    file = create_new_file(run.settings.message_dir, number + ".msg", name_taken);
+    file = create_new_file(messages.dir, number + ".msg", name_taken);
     if (!file && !name_taken) break;
   }
-  if (!file) fatal(run.console, "Could not create message in %s", run.settings.message_dir.c_str());
+  if (!file) fatal(out.console, "Could not create message in %s", messages.dir.c_str());
   ++messages.message_part_number;
   messages.part_file = file;
   messages.part_path = path;
-  console_print(run.console, "writing message part %d to %s [%s]\n", messages.message_part_number,
-                path.c_str(), run.report.report_title_text.c_str());
+  console_print(out.console, "writing message part %d to %s [%s]\n", messages.message_part_number,
+                path.c_str(), out.report.report_title_text.c_str());
   messages.message_part_open = 1;
 
   std::string subject = "(part " + std::to_string(messages.message_part_number) + ") " +
-                        run.report.report_title_text + " for " + run.driver.system_address;
+                        out.report.report_title_text + " for " + out.report.heading.system_address;
   MessageHeaderFields fields;
-  fields.from_name = run.settings.from_name;
-  fields.to_name = run.settings.to_name;
+  fields.from_name = out.settings.from_name;
+  fields.to_name = out.settings.to_name;
   fields.subject = subject;
-  fields.net = run.driver.system_net;
-  fields.node = run.driver.system_node;
+  fields.net = out.report.heading.system_net;
+  fields.node = out.report.heading.system_node;
   fields.part_number = messages.message_part_number;
   std::array<uint8_t, kMessageHeaderSize> header = build_message_header(fields, local_time_now());
   if (std::fwrite(header.data(), 1, header.size(), file) != header.size())
     messages.write_failed = true;
 }
 
-void message_text(RunState& run, std::string_view text) {
-  MessageWriter& messages = run.messages;
-  if (!messages.message_part_open) message_start_part(run);
+void message_text(ReportContext& out, std::string_view text) {
+  MessageWriter& messages = out.messages;
+  if (!messages.message_part_open) message_start_part(out);
   if (std::fwrite(text.data(), 1, text.size(), messages.part_file) != text.size())
     messages.write_failed = true;
 }
 
-void message_end_part(RunState& run) {
-  MessageWriter& messages = run.messages;
+void message_end_part(ReportContext& out) {
+  MessageWriter& messages = out.messages;
   if (!messages.message_part_open) return;
   // Every write of the part went through its stream, so the stream's error
   // flag and the close (which writes what is still buffered) tell them all.
@@ -154,6 +155,6 @@ void message_end_part(RunState& run) {
   messages.message_part_open = 0;
   if (failed) {
     messages.write_failed = true;
-    console_print(run.console, "error writing message %s\n", messages.part_path.c_str());
+    console_print(out.console, "error writing message %s\n", messages.part_path.c_str());
   }
 }

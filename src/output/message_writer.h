@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "base/run_settings.h"
-
-struct RunState;
+#include "output/report_context.h"
 
 constexpr size_t kMessageHeaderSize = 190;
 
@@ -22,6 +21,7 @@ struct MessageWriter {
   int16_t highest_message_number = 0;  // result of the last directory scan
   std::string part_path;               // as the console shows it: MSGS/2.MSG
   bool write_failed = false;           // a write to a part file failed
+  std::string dir;                     // the message directory as part paths start with it
 };
 
 // What a message header carries besides the time.
@@ -39,10 +39,11 @@ std::array<uint8_t, kMessageHeaderSize> build_message_header(const MessageHeader
                                                              const std::tm& local);
 
 // Appends the text to the current part, starting a part first when none is open.
-void message_text(RunState& run, std::string_view text);
+void message_text(ReportContext& out, std::string_view text);
 // Ends the open part (one NUL byte, file closed); does nothing when none is open.
-void message_end_part(RunState& run);
+void message_end_part(ReportContext& out);
 // Ends an open part, finds the next number, creates the file and writes its header.
-void message_start_part(RunState& run);
-// Sets highest_message_number from the *.MSG files of the message directory.
-void message_scan_numbers(RunState& run);
+void message_start_part(ReportContext& out);
+// Sets highest_message_number from the *.MSG files of the message directory
+// (and `dir` from the settings).
+void message_scan_numbers(ReportContext& out);

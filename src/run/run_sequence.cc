@@ -68,13 +68,14 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.write_history) append_history(run);
 
   if (settings.report_runtime || settings.report_zero) load_areas(run);
+  ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(run);
+    run_reports(out, run.stats, run.model, true);
   else
     console_print(run.console, "No log data found!\n");
 
-  message_end_part(run);
-  if (!close_report_file(run)) run.report_write_failed = true;
+  message_end_part(out);
+  if (!close_report_file(out)) run.report_write_failed = true;
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.

@@ -64,9 +64,10 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
 struct MessageSeriesTest : ::testing::Test {
   ScopedTempDir dir;
   RunState run;
-  std::string out;
+  ReportContext out{run.console, run.settings, run.report, run.messages};
+  std::string console_text;
   void SetUp() override {
-    run.console.capture = &out;
+    run.console.capture = &console_text;
     run.settings.message_mode = 1;
     run.settings.message_dir = dir.path;
   }
@@ -92,8 +93,9 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
     r.console.capture = &o;
     r.settings.message_mode = 1;
     r.settings.message_dir = d.path;
-    message_text(r, "hello\r");
-    message_end_part(r);
+    ReportContext out = report_context(r);
+    message_text(out, "hello\r");
+    message_end_part(out);
     EXPECT_TRUE(file_exists(d.file(c.next)));
     std::string upper = c.next.substr(0, c.next.size() - 3) + "MSG";
     EXPECT_EQ(o, "writing message part 1 to " + d.path + "/" + upper + " []\n");
@@ -102,11 +104,11 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
 
 TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   run.report.report_title_text = "Runtime Statistics";
-  message_end_part(run);  // nothing open: nothing happens
-  message_text(run, "line\r");
-  message_end_part(run);
-  message_text(run, "");
-  message_end_part(run);
+  message_end_part(out);  // nothing open: nothing happens
+  message_text(out, "line\r");
+  message_end_part(out);
+  message_text(out, "");
+  message_end_part(out);
   std::string first = read_file(dir.file("2.msg"));
   ASSERT_EQ(first.size(), kMessageHeaderSize + 6);
   EXPECT_EQ(first.substr(kMessageHeaderSize), std::string("line\r\0", 6));
@@ -117,10 +119,10 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
 
 TEST_F(MessageSeriesTest, MissingDirectoryOrNoNumberLeftEndsTheRun) {
   run.settings.message_dir = dir.file("nowhere");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in .*nowhere/$");
   run.settings.message_dir = dir.path;
   write_file(dir.file("32767.MSG"), "x");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in");
 }
