@@ -91,3 +91,11 @@ bool truncate_open_file(int fd, long long size) {
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
 }
+
+bool file_id(std::string_view path, FileId& id) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}

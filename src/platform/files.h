@@ -37,3 +37,14 @@ bool truncate_open_file(int fd, long long size);
 
 // Deletes a file; false when it could not be deleted.
 bool delete_file(std::string_view path);
+
+// What tells two names of one file apart from two files: device and inode.
+struct FileId {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The identity of the file a path names (links followed); false when it
+// cannot be read.
+bool file_id(std::string_view path, FileId& id);

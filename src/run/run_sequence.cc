@@ -5,6 +5,7 @@
 #include "areas/areas_file.h"
 #include "history/history_reader.h"
 #include "history/history_writer.h"
+#include "log/log_files.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
@@ -25,10 +26,9 @@ static const LogFileRead* read_record(const RunState& run, const std::string& pa
 }
 
 void delete_log_files(RunState& run) {
-  const std::string& pattern = run.settings.log_file;
-  std::string prefix = path_prefix(pattern);
-  for (const FoundFile& file : find_files(pattern)) {
-    std::string path = prefix + file.name;
+  for (const LogFile& file : find_log_files(run.settings)) {
+    if (file.standard_input) continue;
+    const std::string& path = file.path;
     const LogFileRead* read = read_record(run, path);
     if (read && read->read_failed) {
       console_print(run.console, "log file %s could not be read to its end, not deleted\n",
@@ -82,6 +82,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   bool output_failed =
       run.report_write_failed || run.messages.write_failed || run.history_write_failed;
   int status = output_failed ? 1 : 0;
+  // The figures lack what a log held beyond the point its reading failed.
+  for (const LogFileRead& read : run.logs_read)
+    if (read.read_failed) status = 1;
   if (settings.delete_logs) {
     if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
