@@ -84,15 +84,15 @@ int run_program(RunState& run, int argc, const char* const* argv) {
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  bool output_failed =
+      run.report_write_failed || run.messages.write_failed || run.history_write_failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)
     if (read.read_failed) status = 1;
   if (settings.delete_logs) {
-    if (output_failed || run.history_write_failed) {
+    if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
-      status = 1;
     } else if (settings.period_selected) {
       // The logs still hold the days outside the period.
       console_print(run.console, "log files not deleted: a period was selected\n");
@@ -100,6 +100,5 @@ int run_program(RunState& run, int argc, const char* const* argv) {
       delete_log_files(run);
     }
   }
-  console_flush(run.console);
-  return status;
+  return console_end_status(run.console, status);
 }
