@@ -156,3 +156,30 @@ BinaryResult run_binary_as(unsigned uid, const std::string& dir,
                            const std::vector<std::string>& args) {
   return run_binary_with(dir, args, {}, &uid);
 }
+
+BinaryResult run_shell(const std::string& dir, const std::string& script) {
+  std::string binary = std::string("CAIRNLOG=") + CAIRNLOG_BINARY;
+  std::string command = "exec 2>ERR </dev/null; " + script;
+  BinaryResult result;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    dup2(pipefd[1], 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    putenv(binary.data());
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipefd[1]);
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}

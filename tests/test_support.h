@@ -48,3 +48,8 @@ BinaryResult run_binary_with_input(const std::string& dir, const std::vector<std
 // its group and no others); status 126 when the switch of user failed.
 BinaryResult run_binary_as(unsigned uid, const std::string& dir,
                            const std::vector<std::string>& args);
+
+// Runs a shell script in `dir` with the binary's path in $CAIRNLOG (for
+// limits, redirections and closed descriptors); standard output is
+// captured, standard error goes to the file ERR in `dir`.
+BinaryResult run_shell(const std::string& dir, const std::string& script);

@@ -18,9 +18,6 @@ long long open_file_size(int fd);
 // Current size of a file in bytes, -1 when it cannot be read.
 long long file_size(std::string_view path);
 
-// Creates or truncates a file for writing through a stdio stream (mode "w").
-FILE* create_for_writing(std::string_view path);
-
 // Creates a new file that must not exist yet (never truncates one another
 // program made meanwhile), for binary writing. `final_name` replaces the
 // final component of the resolved path. Sets `name_taken` when the failure

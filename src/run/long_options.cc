@@ -4,6 +4,7 @@
 #include <string>
 
 #include "output/report_writer.h"
+#include "run/period_options.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -18,6 +19,10 @@ const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
     {"quiet", false, early_quiet, nullptr},
+    {"from", true, early_from, nullptr},
+    {"to", true, early_to, nullptr},
+    {"days", true, early_days, nullptr},
+    {"period", true, early_period, nullptr},
 };
 
 // Splits "--name=value" into its name and value.
@@ -78,8 +83,9 @@ void refuse_command_line(Console& console, const char* format, ...) {
   finish(console, 2);
 }
 
-EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv) {
-  EarlyOptions early;
+EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv,
+                               EarlyOptions start) {
+  EarlyOptions early = start;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (is_long_option_argument(arg)) {

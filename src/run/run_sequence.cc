@@ -9,6 +9,7 @@
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
+#include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -16,6 +17,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/long_options.h"
+#include "run/period_options.h"
 #include "stats/tables.h"
 
 // The log stage's record of a log, or null when this run did not read it.
@@ -48,7 +50,9 @@ void delete_log_files(RunState& run) {
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions early = scan_long_options(run.console, argc, argv);
+  EarlyOptions start;
+  start.period.today = day_of_local_time(local_time_now());
+  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
@@ -60,6 +64,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (early.console_on_stderr) run.console.out = stderr;
   run.console.quiet = early.quiet;
   if (!run.console.quiet) print_banner(run.console);
+  start_period(run, early.period);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
@@ -84,19 +89,21 @@ int run_program(RunState& run, int argc, const char* const* argv) {
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  bool output_failed =
+      run.report_write_failed || run.messages.write_failed || run.history_write_failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)
     if (read.read_failed) status = 1;
   if (settings.delete_logs) {
-    if (output_failed || run.history_write_failed) {
+    if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
-      status = 1;
+    } else if (settings.period_selected) {
+      // The logs still hold the days outside the period.
+      console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
       delete_log_files(run);
     }
   }
-  console_flush(run.console);
-  return status;
+  return console_end_status(run.console, status);
 }
