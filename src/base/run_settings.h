@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Flags are counters: each switch adds one, and a flag is on when not zero.
 using Flag = int16_t;
@@ -26,8 +27,8 @@ struct RunSettings {
   char filler = ' ';                        // -f: fill character of report rows
   std::string areas_file = "AREAS.BBS";     // -a (a pattern)
   Flag areas_loaded = 0;                    // set once the areas files were read
-  std::string log_file = "CAIRN.LOG";       // log file argument (a pattern)
-  Flag log_file_given = 0;                  // log file argument present
+  std::string log_file = "CAIRN.LOG";       // the first log file argument (a pattern)
+  Flag log_file_given = 0;                  // log file arguments present
   Flag delete_logs = 0;                     // -k
   std::string history_in = "CAIRNLOG.DAT";  // -i with a name (a pattern)
   Flag read_history = 0;                    // -i
@@ -43,8 +44,14 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  // Every log file argument in the order given ("-" is standard input);
+  // empty when none was given, and then log_file is the one pattern.
+  std::vector<std::string> log_patterns;
   uint32_t top_rows = 0;                    // --top: rows the network, duplicate and traffic
                                             // reports list; 0 lists every row
+  Flag period_selected = 0;                 // --from, --to, --days, --period given
+  int32_t period_first = 0;                 // --from, --days, --period: first day in (day 0 is 1970-01-01)
+  int32_t period_last = 0;                  // --to, --days, --period: last day in
   std::string json_file;                    // --json: the document's file, "-" for standard output
   Flag write_json = 0;                      // --json
   std::string csv_dir;                      // --csv: the folder of the CSV files

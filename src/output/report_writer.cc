@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "output/message_writer.h"
 #include "platform/files.h"
@@ -21,10 +22,19 @@ static void open_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (report.report_file_open) return;
   const std::string& name = out.settings.report_file;
-  console_print(out.console, "generating report to file %s\n", name.c_str());
-  report.report_file = create_for_writing(name);
-  if (!report.report_file)
+  if (name == kReportToStandardOutput) {
+    console_info(out.console, "generating report to standard output\n");
+    report.report_file = stdout;
+    report.report_file_open = 1;
+    return;
+  }
+  console_info(out.console, "generating report to file %s\n", name.c_str());
+  if (!open_replacement(name, report.replacement))
     fatal(out.console, "cannot open report file (%s) for output\n", name.c_str());
+  report.report_file = report.replacement.stream;
+  // A run ending on a fatal error leaves the old report as it was.
+  if (!report.replacement.temporary.empty())
+    out.console.discard_on_fatal.push_back(report.replacement.temporary);
   // Without the memory the stream keeps its own buffering.
   std::setvbuf(report.report_file, nullptr, _IOFBF, kReportBufferSize);
   report.report_file_open = 1;
@@ -135,8 +145,15 @@ void report_row(ReportContext& out, std::string_view row, void (*heading)(Report
 bool close_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (!report.report_file_open) return true;
-  bool failed = std::ferror(report.report_file) != 0;
-  if (std::fclose(report.report_file) != 0) failed = true;
+  bool failed;
+  if (report.report_file == stdout) {
+    // Standard output stays open for whatever follows; flushed, its
+    // errors are known.
+    failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  } else {
+    std::erase(out.console.discard_on_fatal, report.replacement.temporary);
+    failed = !commit_replacement(report.replacement);
+  }
   report.report_file = nullptr;
   report.report_file_open = 0;
   if (failed)

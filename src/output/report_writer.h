@@ -11,8 +11,11 @@
 
 #include "base/run_settings.h"
 #include "output/report_context.h"
+#include "platform/replacement_file.h"
 
 constexpr size_t kReportTitleLength = 71;  // report_title_text, characters
+// The report file name that writes the report to standard output (-o-).
+inline constexpr std::string_view kReportToStandardOutput = "-";
 constexpr int16_t kPartLimit = 100;         // a part is broken when part_lines is above this
 
 // What the run heading and every message header say of the run, set by the
@@ -34,6 +37,7 @@ struct ReportWriter {
   std::string report_title_text;    // title of the report being written
   FILE* report_file = nullptr;
   RunHeading heading;
+  ReplacementFile replacement;  // report_file until it is put in place at the end
 };
 
 // A printf-formatted text.
@@ -65,6 +69,7 @@ bool report_part_full(const ReportContext& out, std::string_view row);
 // its line end, and the row counted in the part.
 void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&));
 
-// Closes the report file at the end of the run. Returns false, after
-// printing "error writing report file %s\n", when a write to it failed.
+// Closes the report file at the end of the run and puts it in place of the
+// old one. Returns false, after printing "error writing report file %s\n",
+// when a write to it failed; the old report then stays as it was.
 bool close_report_file(ReportContext& out);

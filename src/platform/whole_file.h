@@ -1,5 +1,5 @@
-// Files that appear whole or not at all: written under a temporary name in
-// the folder of the final file, flushed to disk, then renamed over it.
+// Whole files from text held in memory, through the replacement files of
+// replacement_file.h: they appear whole or not at all.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "csv/csv_files.h"
 #include "json/json_document.h"
+#include "output/report_writer.h"
 #include "platform/clock.h"
 #include "platform/path.h"
 #include "platform/whole_file.h"
@@ -52,6 +53,13 @@ bool data_outputs_requested(const RunState& run) {
   return run.settings.write_json || run.settings.write_csv;
 }
 
+void check_data_outputs(RunState& run) {
+  const RunSettings& s = run.settings;
+  if (s.write_json && s.json_file == "-" && s.write_report_file &&
+      s.report_file == kReportToStandardOutput)
+    refuse_command_line(run.console, "cairnlog: -o- and --json - both write to standard output\n");
+}
+
 static void write_json(RunState& run) {
   const RunSettings& settings = run.settings;
   std::string text = json_document(run.model, settings, local_time_now());
@@ -65,7 +73,7 @@ static void write_json(RunState& run) {
     }
     return;
   }
-  console_print(run.console, "writing JSON to %s\n", settings.json_file.c_str());
+  console_info(run.console, "writing JSON to %s\n", settings.json_file.c_str());
   std::string error;
   if (!replace_file_whole(settings.json_file, text, error)) {
     console_print(run.console, "error writing JSON file %s: %s\n", settings.json_file.c_str(),
@@ -76,7 +84,7 @@ static void write_json(RunState& run) {
 
 static void write_csv(RunState& run) {
   const std::string& dir = run.settings.csv_dir;
-  console_print(run.console, "writing CSV files to %s\n", dir.c_str());
+  console_info(run.console, "writing CSV files to %s\n", dir.c_str());
   std::string error;
   if (!ensure_directory(dir, error)) {
     console_print(run.console, "error writing CSV files to %s: %s\n", dir.c_str(), error.c_str());

@@ -21,6 +21,10 @@ void apply_top(RunState& run, std::string_view value);
 // report file is written only when -o asks for it).
 bool data_outputs_requested(const RunState& run);
 
+// Refuses outputs that cannot go together (the report and the document both
+// on standard output), before anything is read or written.
+void check_data_outputs(RunState& run);
+
 // Writes the JSON document and the CSV files the run asked for from the
 // report model. A failure prints its line and sets the run's failure flags.
 void write_data_outputs(RunState& run);
