@@ -118,7 +118,7 @@ void message_start_part(ReportContext& out) {
   ++messages.message_part_number;
   messages.part_file = file;
   messages.part_path = path;
-  console_print(out.console, "writing message part %d to %s [%s]\n", messages.message_part_number,
+  console_info(out.console, "writing message part %d to %s [%s]\n", messages.message_part_number,
                 path.c_str(), out.report.report_title_text.c_str());
   messages.message_part_open = 1;
 
