@@ -43,4 +43,11 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  std::string echomail_address;             // --echomail: zone:net/node[.point]; empty: plain parts
+  uint16_t echomail_net = 0;                // --echomail: the header's origin net
+  uint16_t echomail_node = 0;               // --echomail: the header's origin node
+  std::string origin_text = "CAIRNLog statistics";  // --origin
+  std::string charset = "CP437 2";          // --charset: the CHRS line's value
+  std::string echotoss_file;                // --echotoss
+  std::string echotoss_area;                // --area: the line added to the echotoss file
 };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "run/echomail_options.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -15,6 +16,11 @@ void early_version(Console&, EarlyOptions& early, std::string_view) { early.vers
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"echomail", true, nullptr, apply_echomail},
+    {"origin", true, nullptr, apply_origin},
+    {"charset", true, nullptr, apply_charset},
+    {"echotoss", true, early_echotoss, apply_echotoss},
+    {"area", true, early_area, apply_area},
 };
 
 // Splits "--name=value" into its name and value.
@@ -98,6 +104,7 @@ EarlyOptions scan_long_options(Console& console, int argc, const char* const* ar
     if (fold_upper(arg[1]) == 'T') break;  // the rest of the line is the title
     if (arg.size() == 2 && has_separate_value(arg[1])) ++i;
   }
+  check_echotoss_options(console, early);
   return early;
 }
 

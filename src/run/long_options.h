@@ -14,6 +14,8 @@ struct RunState;
 struct EarlyOptions {
   bool help = false;     // --help: the banner and the help text, status 0
   bool version = false;  // --version: "CAIRNLog v1.0", status 0
+  bool echotoss = false;  // --echotoss given (it needs --area)
+  bool area = false;      // --area given (it needs --echotoss)
 };
 
 struct LongOption {

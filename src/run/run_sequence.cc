@@ -73,7 +73,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
 
-  message_end_part(run);
+  message_store_series(run);
   if (!close_report_file(run)) run.report_write_failed = true;
 
   // A failed output must not pass for success, and the logs it was made

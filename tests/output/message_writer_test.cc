@@ -24,6 +24,8 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
   fields.subject = "(part 3) Duplicate Statistics (continued) for 1:234/5";
   fields.net = 234;
   fields.node = 5;
+  fields.origin_net = 234;
+  fields.origin_node = 5;
   fields.part_number = 3;
   std::array<uint8_t, kMessageHeaderSize> h = build_message_header(fields, t);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data())), "CAIRNLog v1.0");
