@@ -289,7 +289,11 @@ static bool store_part(RunState& run, const MessagePart& part) {
   for (;;) {
     number = free_number(run, number, tried);
     std::string name = std::to_string(number) + ".msg";
-    LinkResult result = link_as_new_name(part.temp_path, messages.folder + name);
+    // The folder is not read again; the upper-case name other writers use
+    // is looked for, the link itself fails on the lower-case one.
+    LinkResult result = entry_exists(messages.folder + std::to_string(number) + ".MSG")
+                            ? LinkResult::name_taken
+                            : link_as_new_name(part.temp_path, messages.folder + name);
     if (result == LinkResult::linked) break;
     if (result == LinkResult::failed) {
       part_failed(run, part);

@@ -21,12 +21,6 @@ long long file_size(std::string_view path);
 // Creates or truncates a file for writing through a stdio stream (mode "w").
 FILE* create_for_writing(std::string_view path);
 
-// Creates a new file that must not exist yet (never truncates one another
-// program made meanwhile), for binary writing. `final_name` replaces the
-// final component of the resolved path. Sets `name_taken` when the failure
-// was an existing file.
-FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken);
-
 // Opens a file for appending, creating it when missing, and takes an
 // exclusive advisory lock without waiting: -1 when it cannot be opened or
 // another process holds the lock.

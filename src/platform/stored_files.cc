@@ -136,4 +136,9 @@ std::time_t entry_modified(const std::string& path, bool& ordinary) {
   return st.st_mtime;
 }
 
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 bool delete_os_file(const std::string& path) { return unlink(path.c_str()) == 0; }

@@ -58,5 +58,8 @@ std::vector<FolderEntry> read_folder(const std::string& dir);
 // it cannot be read; `ordinary` says whether it is an ordinary file.
 std::time_t entry_modified(const std::string& path, bool& ordinary);
 
+// True when a directory entry of that name exists (of any kind).
+bool entry_exists(const std::string& path);
+
 // Deletes a file by its operating system path.
 bool delete_os_file(const std::string& path);
