@@ -34,6 +34,7 @@ static void read_area_line(RunState& run, std::string_view line, char* tag) {
   }
   look_up_area(run.stats, run.console, std::string_view(tag, length));
   AreaStats& area = run.stats.areas.current_record();
+  area.listed = true;
 
   for (;;) {
     scan_space(c);

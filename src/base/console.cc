@@ -26,7 +26,8 @@ void console_write(Console& console, std::string_view text) {
     console.capture->append(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), console.out);
+  if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
+    console.write_failed = true;
 }
 
 void console_print(Console& console, const char* format, ...) {
@@ -37,7 +38,7 @@ void console_print(Console& console, const char* format, ...) {
 }
 
 void console_flush(Console& console) {
-  if (!console.capture) std::fflush(console.out);
+  if (!console.capture && std::fflush(console.out) != 0) console.write_failed = true;
   if (!console.capture_err) std::fflush(console.err);
 }
 
@@ -66,13 +67,28 @@ void fatal(Console& console, const char* format, ...) {
   va_start(args, format);
   console_vprint(console, format, args);
   va_end(args);
+  for (const std::string& path : console.discard_on_fatal) std::remove(path.c_str());
+  console.discard_on_fatal.clear();
+  int status = console_end_status(console, 1);
+  if (console.end_run) console.end_run(status);
+  std::exit(status);
+}
+
+int console_end_status(Console& console, int status) {
   console_flush(console);
-  if (console.end_run) console.end_run(1);
-  std::exit(1);
+  if (console.capture || !(console.write_failed || std::ferror(console.out))) return status;
+  static const char kLine[] = "cairnlog: write error on standard output\n";
+  if (console.capture_err) {
+    console.capture_err->append(kLine);
+  } else {
+    std::fwrite(kLine, 1, sizeof kLine - 1, console.err);
+    std::fflush(console.err);
+  }
+  return status == 0 ? 1 : status;
 }
 
 void finish(Console& console, int status) {
-  console_flush(console);
+  status = console_end_status(console, status);
   if (console.end_run) console.end_run(status);
   std::exit(status);
 }

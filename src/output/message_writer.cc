@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/stored_files.h"
-#include "run/run_state.h"
+#include "output/report_writer.h"
 #include "stats/text_scan.h"
 
 constexpr size_t kNameField = 36;      // from and to: 35 characters and the NUL
@@ -108,7 +108,7 @@ std::string message_subject(int16_t part_number, std::string_view title,
   return subject;
 }
 
-static bool echomail_mode(const RunState& run) { return !run.settings.echomail_address.empty(); }
+static bool echomail_mode(const ReportContext& out) { return !out.settings.echomail_address.empty(); }
 
 // The message directory as part paths are formed from it: on POSIX one that
 // ends in neither separator gets "/"; an empty one is the current directory.
@@ -132,10 +132,11 @@ static bool own_temporary_name(std::string_view name) {
 // Reads the folder once: the highest number present (the *.MSG files, as
 // message-base software counts them), every name that a new part must not
 // take, and the temporary files killed runs left behind.
-static void read_message_folder(RunState& run) {
-  MessageWriter& messages = run.messages;
-  complete_message_dir(run.settings.message_dir);
-  const std::string& dir = run.settings.message_dir;
+static void read_message_folder(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  messages.dir = out.settings.message_dir;
+  complete_message_dir(messages.dir);
+  const std::string& dir = messages.dir;
   messages.folder = dir.empty() ? std::string() : resolve_path(dir);
   if (!messages.folder.empty() && messages.folder.back() != '/') messages.folder += '/';
   messages.folder_read = true;
@@ -156,7 +157,7 @@ static void read_message_folder(RunState& run) {
     if (first || number > messages.highest_message_number) messages.highest_message_number = number;
     first = false;
   }
-  if (echomail_mode(run)) {
+  if (echomail_mode(out)) {
     std::string content;
     if (read_small_file(messages.folder + kSerialFileName, content, 64))
       messages.last_serial = parse_last_serial(content);
@@ -167,47 +168,48 @@ static bool number_taken(const MessageWriter& messages, int16_t number) {
   return messages.taken.count(std::to_string(number) + ".msg") != 0;
 }
 
-static std::string console_path(const RunState& run, int16_t number) {
-  return run.settings.message_dir + std::to_string(number) + ".MSG";
+static std::string console_path(const ReportContext& out, int16_t number) {
+  return out.messages.dir + std::to_string(number) + ".MSG";
 }
 
-[[noreturn]] static void no_number_left(RunState& run) {
-  fatal(run.console, "Could not create message in %s", run.settings.message_dir.c_str());
+[[noreturn]] static void no_number_left(ReportContext& out) {
+  fatal(out.console, "Could not create message in %s", out.messages.dir.c_str());
 }
 
 // The first number from `number` on that no entry of the folder has.
-static int16_t free_number(RunState& run, int16_t number, int& tried) {
+static int16_t free_number(ReportContext& out, int16_t number, int& tried) {
   for (;;) {
-    if (++tried > kNumbersTried) no_number_left(run);
-    if (!number_taken(run.messages, number)) return number;
-    if (number == kHighestNumber) no_number_left(run);
+    if (++tried > kNumbersTried) no_number_left(out);
+    if (!number_taken(out.messages, number)) return number;
+    if (number == kHighestNumber) no_number_left(out);
     ++number;
   }
 }
 
-void message_start_part(RunState& run) {
-  MessageWriter& messages = run.messages;
-  message_end_part(run);
+void message_start_part(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  message_end_part(out);
   if (messages.write_failed) return;
-  if (!messages.folder_read) read_message_folder(run);
-  if (messages.highest_message_number >= kHighestNumber) no_number_left(run);
+  if (!messages.folder_read) read_message_folder(out);
+  if (messages.highest_message_number >= kHighestNumber) no_number_left(out);
   int tried = 0;
-  int16_t number = free_number(run, static_cast<int16_t>(messages.highest_message_number + 1), tried);
+  int16_t number = free_number(out, static_cast<int16_t>(messages.highest_message_number + 1), tried);
 
   int16_t part_number = static_cast<int16_t>(messages.message_part_number + 1);
   std::string temp = messages.folder + kTempPrefix + "part-" + std::to_string(getpid()) + "-" +
                      std::to_string(part_number) + kTempSuffix;
   delete_os_file(temp);  // one of an earlier run that had this process number
   int fd = create_exclusive(temp);
-  if (fd < 0) no_number_left(run);
+  if (fd < 0) no_number_left(out);
+  out.console.discard_on_fatal.push_back(temp);
 
   messages.message_part_number = part_number;
   messages.highest_message_number = number;
   messages.part_fd = fd;
-  messages.part_path = console_path(run, number);
+  messages.part_path = console_path(out, number);
   messages.part_text.clear();
-  console_print(run.console, "writing message part %d to %s [%s]\n", part_number,
-                messages.part_path.c_str(), run.report.report_title_text.c_str());
+  console_print(out.console, "writing message part %d to %s [%s]\n", part_number,
+                messages.part_path.c_str(), out.report.report_title_text.c_str());
   messages.message_part_open = 1;
 
   MessagePart& part = messages.part;
@@ -215,36 +217,36 @@ void message_start_part(RunState& run) {
   part.path = messages.part_path;
   part.number = number;
   part.part_number = part_number;
-  part.title = run.report.report_title_text;
+  part.title = out.report.report_title_text;
   std::time_t now = time_now();
   part.time = message_part_time(now, part_number);
-  if (echomail_mode(run)) {
+  if (echomail_mode(out)) {
     part.serial = next_serial(messages.last_serial, now);
     messages.last_serial = part.serial;
   }
 }
 
-void message_text(RunState& run, std::string_view text) {
-  MessageWriter& messages = run.messages;
+void message_text(ReportContext& out, std::string_view text) {
+  MessageWriter& messages = out.messages;
   if (messages.write_failed) return;
-  if (!messages.message_part_open) message_start_part(run);
+  if (!messages.message_part_open) message_start_part(out);
   if (messages.message_part_open) messages.part_text.append(text);
 }
 
-static std::array<uint8_t, kMessageHeaderSize> part_header(const RunState& run,
+static std::array<uint8_t, kMessageHeaderSize> part_header(const ReportContext& out,
                                                            const MessagePart& part, int total) {
-  const RunSettings& settings = run.settings;
+  const RunSettings& settings = out.settings;
   std::string subject =
-      message_subject(part.part_number, part.title, run.driver.system_address, total);
+      message_subject(part.part_number, part.title, out.report.heading.system_address, total);
   MessageHeaderFields fields;
   fields.from_name = settings.from_name;
   fields.to_name = settings.to_name;
   fields.subject = subject;
-  fields.net = run.driver.system_net;
-  fields.node = run.driver.system_node;
+  fields.net = out.report.heading.system_net;
+  fields.node = out.report.heading.system_node;
   fields.origin_net = fields.net;
   fields.origin_node = fields.node;
-  if (echomail_mode(run)) {
+  if (echomail_mode(out)) {
     fields.origin_net = static_cast<int16_t>(settings.echomail_net);
     fields.origin_node = static_cast<int16_t>(settings.echomail_node);
   }
@@ -254,10 +256,10 @@ static std::array<uint8_t, kMessageHeaderSize> part_header(const RunState& run,
 
 // The text after the header: in echomail mode framed by the control lines
 // and the tear and origin lines; the closing NUL.
-static std::string part_body(const RunState& run, const MessagePart& part, std::string text) {
+static std::string part_body(const ReportContext& out, const MessagePart& part, std::string text) {
   if (!text.empty() && text.back() != '\r') text += '\r';
-  if (echomail_mode(run)) {
-    const RunSettings& settings = run.settings;
+  if (echomail_mode(out)) {
+    const RunSettings& settings = out.settings;
     bool utf8 = ascii_lower(settings.charset.substr(0, 5)) == "utf-8";
     std::string closing =
         echomail_closing_lines(settings.origin_text, settings.echomail_address, utf8);
@@ -273,21 +275,27 @@ static std::string part_body(const RunState& run, const MessagePart& part, std::
   return text;
 }
 
-static void part_failed(RunState& run, const MessagePart& part) {
-  delete_os_file(part.temp_path);
-  run.messages.write_failed = true;
-  console_print(run.console, "error writing message %s\n", part.path.c_str());
+// Removes a part's temporary file, which a fatal end then need not remove.
+static void drop_temporary(ReportContext& out, const std::string& path) {
+  delete_os_file(path);
+  std::erase(out.console.discard_on_fatal, path);
+}
+
+static void part_failed(ReportContext& out, const MessagePart& part) {
+  drop_temporary(out, part.temp_path);
+  out.messages.write_failed = true;
+  console_print(out.console, "error writing message %s\n", part.path.c_str());
 }
 
 // Gives a whole part its number: the one chosen when it started, or the
 // next free one when another program took that meanwhile. False after a
 // failure, which has been reported.
-static bool store_part(RunState& run, const MessagePart& part) {
-  MessageWriter& messages = run.messages;
+static bool store_part(ReportContext& out, const MessagePart& part) {
+  MessageWriter& messages = out.messages;
   int16_t number = part.number;
   int tried = 0;
   for (;;) {
-    number = free_number(run, number, tried);
+    number = free_number(out, number, tried);
     std::string name = std::to_string(number) + ".msg";
     // The folder is not read again; the upper-case name other writers use
     // is looked for, the link itself fails on the lower-case one.
@@ -296,50 +304,50 @@ static bool store_part(RunState& run, const MessagePart& part) {
                             : link_as_new_name(part.temp_path, messages.folder + name);
     if (result == LinkResult::linked) break;
     if (result == LinkResult::failed) {
-      part_failed(run, part);
+      part_failed(out, part);
       return false;
     }
     messages.taken.insert(name);
   }
   messages.taken.insert(std::to_string(number) + ".msg");
-  delete_os_file(part.temp_path);
+  drop_temporary(out, part.temp_path);
   sync_directory(messages.folder.empty() ? std::string(".") : messages.folder);
   if (number > messages.highest_message_number) messages.highest_message_number = number;
   if (number != part.number)
-    console_print(run.console, "  %s was taken meanwhile, stored as %s\n", part.path.c_str(),
-                  console_path(run, number).c_str());
+    console_print(out.console, "  %s was taken meanwhile, stored as %s\n", part.path.c_str(),
+                  console_path(out, number).c_str());
   return true;
 }
 
-void message_end_part(RunState& run) {
-  MessageWriter& messages = run.messages;
+void message_end_part(ReportContext& out) {
+  MessageWriter& messages = out.messages;
   if (!messages.message_part_open) return;
   messages.message_part_open = 0;
   const MessagePart& part = messages.part;
-  std::array<uint8_t, kMessageHeaderSize> header = part_header(run, part, 0);
-  std::string body = part_body(run, part, std::move(messages.part_text));
+  std::array<uint8_t, kMessageHeaderSize> header = part_header(out, part, 0);
+  std::string body = part_body(out, part, std::move(messages.part_text));
   messages.part_text.clear();
   int fd = messages.part_fd;
   messages.part_fd = -1;
   bool ok = write_all(fd, std::string_view(reinterpret_cast<const char*>(header.data()),
                                            header.size()));
   if (ok) ok = write_all(fd, body);
-  if (echomail_mode(run)) {
+  if (echomail_mode(out)) {
     // Flushed when the series is stored, after its header is final.
     if (close(fd) != 0) ok = false;
-    if (!ok) return part_failed(run, part);
+    if (!ok) return part_failed(out, part);
     messages.waiting.push_back(part);
     return;
   }
   if (!sync_and_close(fd)) ok = false;
-  if (!ok) return part_failed(run, part);
-  store_part(run, part);
+  if (!ok) return part_failed(out, part);
+  store_part(out, part);
 }
 
 // Rewrites the header of a waiting part with its place in the series and
 // flushes the part to disk.
-static bool finish_waiting_part(RunState& run, const MessagePart& part, int total) {
-  std::array<uint8_t, kMessageHeaderSize> header = part_header(run, part, total);
+static bool finish_waiting_part(ReportContext& out, const MessagePart& part, int total) {
+  std::array<uint8_t, kMessageHeaderSize> header = part_header(out, part, total);
   int fd = open_for_rewrite(part.temp_path);
   if (fd < 0) return false;
   bool ok = write_all_at(fd, 0, std::string_view(reinterpret_cast<const char*>(header.data()),
@@ -348,38 +356,39 @@ static bool finish_waiting_part(RunState& run, const MessagePart& part, int tota
   return ok;
 }
 
-static void discard_waiting(MessageWriter& messages, size_t from) {
+static void discard_waiting(ReportContext& out, size_t from) {
+  MessageWriter& messages = out.messages;
   for (size_t i = from; i < messages.waiting.size(); ++i)
-    delete_os_file(messages.waiting[i].temp_path);
+    drop_temporary(out, messages.waiting[i].temp_path);
   messages.waiting.clear();
 }
 
-void message_store_series(RunState& run) {
-  MessageWriter& messages = run.messages;
-  message_end_part(run);
-  if (!echomail_mode(run) || messages.waiting.empty()) return;
-  const RunSettings& settings = run.settings;
+void message_store_series(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  message_end_part(out);
+  if (!echomail_mode(out) || messages.waiting.empty()) return;
+  const RunSettings& settings = out.settings;
   // The serials given out are kept before any part carrying one is stored.
   std::string serial_file = messages.folder + kSerialFileName;
   std::string serial_temp = messages.folder + kTempPrefix + "msgid-" + std::to_string(getpid()) +
                             kTempSuffix;
   if (!replace_file_contents(serial_file, serial_temp, serial_file_text(messages.last_serial))) {
     messages.write_failed = true;
-    console_print(run.console, "error writing message %s%s\n", settings.message_dir.c_str(),
+    console_print(out.console, "error writing message %s%s\n", messages.dir.c_str(),
                   kSerialFileName);
-    discard_waiting(messages, 0);
+    discard_waiting(out, 0);
     return;
   }
   int total = messages.message_part_number;
   for (size_t i = 0; i < messages.waiting.size(); ++i) {
     const MessagePart& part = messages.waiting[i];
     bool stored = false;
-    if (finish_waiting_part(run, part, total))
-      stored = store_part(run, part);
+    if (finish_waiting_part(out, part, total))
+      stored = store_part(out, part);
     else
-      part_failed(run, part);
+      part_failed(out, part);
     if (!stored) {
-      discard_waiting(messages, i + 1);
+      discard_waiting(out, i + 1);
       return;
     }
   }
@@ -387,6 +396,6 @@ void message_store_series(RunState& run) {
   if (messages.write_failed || settings.echotoss_file.empty()) return;
   if (!append_line(resolve_path(settings.echotoss_file), settings.echotoss_area + "\n")) {
     messages.write_failed = true;
-    console_print(run.console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
+    console_print(out.console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
   }
 }

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "base/run_settings.h"
-
-struct RunState;
+#include "output/report_context.h"
 
 constexpr size_t kMessageHeaderSize = 190;
 
@@ -38,6 +37,7 @@ struct MessageWriter {
   bool write_failed = false;           // a part could not be written: no further parts
   // The folder is read once, when the first part starts.
   bool folder_read = false;
+  std::string dir;                          // the message directory as part paths start with it
   std::string folder;                       // its operating system path, "" or ending in '/'
   std::unordered_set<std::string> taken;    // lower-case names of its entries ending in .msg
   int part_fd = -1;                         // the open part's temporary file
@@ -75,12 +75,12 @@ std::string message_subject(int16_t part_number, std::string_view title,
 
 // Appends the text to the current part, starting a part first when none is
 // open; dropped after a part could not be written.
-void message_text(RunState& run, std::string_view text);
+void message_text(ReportContext& out, std::string_view text);
 // Ends the open part: ends its last line, closes it with a NUL and writes
 // it; a plain part is then stored. Does nothing when none is open.
-void message_end_part(RunState& run);
+void message_end_part(ReportContext& out);
 // Ends an open part, chooses the next number, creates the temporary file.
-void message_start_part(RunState& run);
+void message_start_part(ReportContext& out);
 // Stores the parts of an echomail series and notes the area in the echotoss
 // file; nothing to do for plain parts, which are stored as they end.
-void message_store_series(RunState& run);
+void message_store_series(ReportContext& out);

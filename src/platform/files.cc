@@ -44,10 +44,6 @@ long long file_size(std::string_view path) {
   return static_cast<long long>(st.st_size);
 }
 
-FILE* create_for_writing(std::string_view path) {
-  return std::fopen(resolve_path(path).c_str(), "w");
-}
-
 int open_for_locked_append(std::string_view path) {
   std::string os = resolve_path(path);
   int fd = open(os.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -79,4 +75,12 @@ bool truncate_open_file(int fd, long long size) {
 
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
+}
+
+bool file_id(std::string_view path, FileId& id) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  return true;
 }

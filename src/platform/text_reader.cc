@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/byte_source.h"
+
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece) {
   reader = TextReader{};
@@ -12,6 +14,21 @@ void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity
   reader.buffer = buffer;
   reader.capacity = capacity;
   reader.max_piece = max_piece;
+}
+
+void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, size_t capacity,
+                       size_t max_piece) {
+  text_reader_start(reader, source.fd, buffer, capacity, max_piece);
+  reader.source = &source;
+}
+
+static ssize_t read_more(TextReader& r, char* into, size_t capacity) {
+  if (r.source) return byte_source_read(*r.source, into, capacity);
+  ssize_t got;
+  do {
+    got = read(r.fd, into, capacity);
+  } while (got < 0 && errno == EINTR);
+  return got;
 }
 
 static void find_next_nul(TextReader& r, size_t from) {
@@ -26,8 +43,7 @@ static void refill(TextReader& r) {
   r.begin = 0;
   r.end = unread;
   while (r.end < r.capacity) {
-    ssize_t got = read(r.fd, r.buffer + r.end, r.capacity - r.end);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = read_more(r, r.buffer + r.end, r.capacity - r.end);
     if (got <= 0) {
       r.at_eof = true;
       r.read_failed = got < 0;
@@ -70,9 +86,11 @@ static void emit_line(TextReader& r, const char* start, size_t length, bool has_
     r.rest_length = length - r.max_piece;
     r.rest_has_lf = has_lf;
     if (r.rest_length == 0 && !has_lf) r.rest = nullptr;
+    piece.line_end = r.rest == nullptr;
     return;
   }
   make_piece(r, start, length, has_lf, piece);
+  piece.line_end = true;
 }
 
 bool text_reader_next(TextReader& r, TextPiece& piece) {
@@ -97,6 +115,7 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
         // The usual line: short, no NUL in it.
         piece.text = std::string_view(start, length);
         piece.counted = length + 2;
+        piece.line_end = true;
         return true;
       }
       emit_line(r, start, length, true, piece);
@@ -113,6 +132,7 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
       // carriage return inside the piece can be one that text mode drops.
       r.begin += r.max_piece;
       make_piece(r, start, r.max_piece, false, piece);
+      piece.line_end = false;
       return true;
     }
     refill(r);

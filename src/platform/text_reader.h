@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <string_view>
 
+struct ByteSource;
+
 struct TextReader {
   int fd = -1;
+  ByteSource* source = nullptr;  // when set, the bytes come through it instead of fd
   char* buffer = nullptr;     // caller-chosen block buffer
   size_t capacity = 0;        // bytes; at least max_piece + 2
   size_t max_piece = 2046;    // characters of one piece, the line feed included
@@ -31,10 +34,16 @@ struct TextReader {
 struct TextPiece {
   std::string_view text;   // up to the first NUL, without the line feed
   size_t counted = 0;      // characters up to the first NUL (line feed included) + 1
+  bool line_end = false;   // the last piece of its line
 };
 
 // Starts reading fd (already open) through the given buffer.
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
+                       size_t max_piece);
+
+// Starts reading through a byte source (a plain descriptor or decompressed
+// data); the source must outlive the reading.
+void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, size_t capacity,
                        size_t max_piece);
 
 // The next piece; false at the end of the file or on a read error (which

@@ -66,6 +66,7 @@ bool is_long_option_argument(std::string_view arg) {
 
 bool is_switch_argument(std::string_view arg) {
   if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
+  if (arg == "-") return false;  // standard input
   if (is_long_option_argument(arg)) return false;
   if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos) return false;
   return true;

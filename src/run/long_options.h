@@ -32,7 +32,8 @@ std::span<const LongOption> long_options();
 const LongOption* find_long_option(std::string_view name);
 
 // True when the argument is a DOS switch: it begins with "-" or "/", is no
-// long option, and is no absolute path (a "/" followed later by another "/").
+// long option, is not "-" alone (standard input), and is no absolute path (a
+// "/" followed later by another "/").
 bool is_switch_argument(std::string_view arg);
 bool is_long_option_argument(std::string_view arg);
 

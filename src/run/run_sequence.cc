@@ -5,6 +5,7 @@
 #include "areas/areas_file.h"
 #include "history/history_reader.h"
 #include "history/history_writer.h"
+#include "log/log_files.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
@@ -25,10 +26,9 @@ static const LogFileRead* read_record(const RunState& run, const std::string& pa
 }
 
 void delete_log_files(RunState& run) {
-  const std::string& pattern = run.settings.log_file;
-  std::string prefix = path_prefix(pattern);
-  for (const FoundFile& file : find_files(pattern)) {
-    std::string path = prefix + file.name;
+  for (const LogFile& file : find_log_files(run.settings)) {
+    if (file.standard_input) continue;
+    const std::string& path = file.path;
     const LogFileRead* read = read_record(run, path);
     if (read && read->read_failed) {
       console_print(run.console, "log file %s could not be read to its end, not deleted\n",
@@ -68,26 +68,29 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.write_history) append_history(run);
 
   if (settings.report_runtime || settings.report_zero) load_areas(run);
+  ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(run);
+    run_reports(out, run.stats, run.model, true);
   else
     console_print(run.console, "No log data found!\n");
 
-  message_store_series(run);
-  if (!close_report_file(run)) run.report_write_failed = true;
+  message_store_series(out);
+  if (!close_report_file(out)) run.report_write_failed = true;
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  bool output_failed =
+      run.report_write_failed || run.messages.write_failed || run.history_write_failed;
   int status = output_failed ? 1 : 0;
+  // The figures lack what a log held beyond the point its reading failed.
+  for (const LogFileRead& read : run.logs_read)
+    if (read.read_failed) status = 1;
   if (settings.delete_logs) {
-    if (output_failed || run.history_write_failed) {
+    if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
-      status = 1;
     } else {
       delete_log_files(run);
     }
   }
-  console_flush(run.console);
-  return status;
+  return console_end_status(run.console, status);
 }

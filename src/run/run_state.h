@@ -9,7 +9,8 @@
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
-#include "reports/report_driver.h"
+#include "output/report_context.h"
+#include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
 #include "stats/stats_store.h"
@@ -34,7 +35,12 @@ struct RunState {
   std::vector<LogFileRead> logs_read;
   ReportWriter report;
   MessageWriter messages;
-  DriverResults driver;
+  ReportModel model;  // the reports of the run, once computed
   bool history_write_failed = false;  // the history block could not be written
   bool report_write_failed = false;   // the report file had a write error
 };
+
+// The part of the run that writing report text uses.
+inline ReportContext report_context(RunState& run) {
+  return ReportContext{run.console, run.settings, run.report, run.messages};
+}

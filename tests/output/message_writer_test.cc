@@ -71,9 +71,10 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
 struct MessageSeriesTest : ::testing::Test {
   ScopedTempDir dir;
   RunState run;
-  std::string out;
+  ReportContext out{run.console, run.settings, run.report, run.messages};
+  std::string console_text;
   void SetUp() override {
-    run.console.capture = &out;
+    run.console.capture = &console_text;
     run.settings.message_mode = 1;
     run.settings.message_dir = dir.path;
   }
@@ -110,8 +111,9 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
     r.console.capture = &o;
     r.settings.message_mode = 1;
     r.settings.message_dir = d.path;
-    message_text(r, "hello\r");
-    message_end_part(r);
+    ReportContext out = report_context(r);
+    message_text(out, "hello\r");
+    message_end_part(out);
     EXPECT_TRUE(file_exists(d.file(c.next)));
     std::string upper = c.next.substr(0, c.next.size() - 3) + "MSG";
     EXPECT_EQ(o, "writing message part 1 to " + d.path + "/" + upper + " []\n");
@@ -120,11 +122,11 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
 
 TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   run.report.report_title_text = "Runtime Statistics";
-  message_end_part(run);  // nothing open: nothing happens
-  message_text(run, "line\r");
-  message_end_part(run);
-  message_text(run, "");
-  message_end_part(run);
+  message_end_part(out);  // nothing open: nothing happens
+  message_text(out, "line\r");
+  message_end_part(out);
+  message_text(out, "");
+  message_end_part(out);
   std::string first = read_file(dir.file("2.msg"));
   ASSERT_EQ(first.size(), kMessageHeaderSize + 6);
   EXPECT_EQ(first.substr(kMessageHeaderSize), std::string("line\r\0", 6));
@@ -135,11 +137,11 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
 
 TEST_F(MessageSeriesTest, MissingDirectoryOrNoNumberLeftEndsTheRun) {
   run.settings.message_dir = dir.file("nowhere");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in .*nowhere/$");
   run.settings.message_dir = dir.path;
   write_file(dir.file("32767.MSG"), "x");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in");
 }
 
@@ -187,20 +189,20 @@ TEST(MessageSubjects, PlaceInTheSeriesKeepsSeventyOneCharacters) {
 }
 
 TEST_F(MessageSeriesTest, NameTakenMeanwhileGetsTheNextNumber) {
-  message_text(run, "first\r");  // part 1 is meant for 2.msg
+  message_text(out, "first\r");  // part 1 is meant for 2.msg
   write_file(dir.file("2.MSG"), "another writer's");
   write_file(dir.file("3.msg"), "and another's");
-  message_end_part(run);
+  message_end_part(out);
   EXPECT_EQ(read_file(dir.file("2.MSG")), "another writer's");
   EXPECT_EQ(read_file(dir.file("4.msg")).substr(kMessageHeaderSize), std::string("first\r\0", 7));
   EXPECT_FALSE(file_exists(dir.file("2.msg")));
   const std::string d = dir.path + "/";
-  EXPECT_EQ(out, "writing message part 1 to " + d + "2.MSG []\n  " + d + "2.MSG was taken meanwhile, stored as " + d + "4.MSG\n");
+  EXPECT_EQ(console_text, "writing message part 1 to " + d + "2.MSG []\n  " + d + "2.MSG was taken meanwhile, stored as " + d + "4.MSG\n");
   // The next part follows it without reading the folder again.
-  out.clear();
-  message_text(run, "second");
-  message_end_part(run);
-  EXPECT_EQ(out, "writing message part 2 to " + d + "5.MSG []\n");
+  console_text.clear();
+  message_text(out, "second");
+  message_end_part(out);
+  EXPECT_EQ(console_text, "writing message part 2 to " + d + "5.MSG []\n");
   EXPECT_EQ(read_file(dir.file("5.msg")).substr(kMessageHeaderSize), std::string("second\r\0", 8));
 }
 
@@ -211,8 +213,8 @@ TEST_F(MessageSeriesTest, TemporaryFilesOfKilledRunsGoAfterAnHour) {
   struct timespec times[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".cairnlog-part-99-1.tmp").c_str(), times, 0), 0);
   ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".other-1.tmp").c_str(), times, 0), 0);
-  message_text(run, "x");
-  message_end_part(run);
+  message_text(out, "x");
+  message_end_part(out);
   EXPECT_FALSE(file_exists(dir.file(".cairnlog-part-99-1.tmp")));
   EXPECT_TRUE(file_exists(dir.file(".cairnlog-part-98-1.tmp")));
   EXPECT_TRUE(file_exists(dir.file(".other-1.tmp")));
