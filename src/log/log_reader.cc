@@ -25,13 +25,18 @@ static bool is_gzip_name(std::string_view path) {
 // Reads one log through `source`. `size` is the size of what fd holds, -1
 // when it is not known (standard input): the progress lines then show no
 // share. For compressed data, progress and share are of the compressed bytes.
-static void read_log_source(RunState& run, ByteSource& source, const std::string& shown,
+// True when the run's period left out some of its lines.
+static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
                             int64_t size, char* block, size_t block_size) {
   Console& console = run.console;
   bool compressed = source.gzip != nullptr;
   int64_t bytes_read = 0;
   int16_t progress_lines = 0;
   LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
   TextReader reader;
   text_reader_start(reader, source, block, block_size, kLogPieceLength);
   TextPiece piece;
@@ -53,6 +58,7 @@ static void read_log_source(RunState& run, ByteSource& source, const std::string
   }
   if (reader.read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
+  return state.period_left_out;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -69,9 +75,9 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   } else if (!byte_source_gzip(source, fd)) {
     fatal(console, "out of memory\n");
   }
-  read_log_source(run, source, lower, size, block, block_size);
+  bool left_out = read_log_source(run, source, lower, size, block, block_size);
   run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), source.failed});
+      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
   close_file(fd);
 }
 
@@ -80,8 +86,8 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   console_print(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
-  read_log_source(run, source, kStandardInputName, -1, block, block_size);
-  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed});
+  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
+  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
 }
 
 void read_logs(RunState& run) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/echomail_options.h"
+#include "run/period_options.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -16,6 +17,10 @@ void early_version(Console&, EarlyOptions& early, std::string_view) { early.vers
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"from", true, early_from, nullptr},
+    {"to", true, early_to, nullptr},
+    {"days", true, early_days, nullptr},
+    {"period", true, early_period, nullptr},
     {"echomail", true, nullptr, apply_echomail},
     {"origin", true, nullptr, apply_origin},
     {"charset", true, nullptr, apply_charset},
@@ -81,8 +86,9 @@ void refuse_command_line(Console& console, const char* format, ...) {
   finish(console, 2);
 }
 
-EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv) {
-  EarlyOptions early;
+EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv,
+                               EarlyOptions start) {
+  EarlyOptions early = start;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (is_long_option_argument(arg)) {

@@ -9,6 +9,7 @@
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
+#include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -16,6 +17,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/long_options.h"
+#include "run/period_options.h"
 #include "stats/tables.h"
 
 // The log stage's record of a log, or null when this run did not read it.
@@ -48,13 +50,16 @@ void delete_log_files(RunState& run) {
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions early = scan_long_options(run.console, argc, argv);
+  EarlyOptions start;
+  start.period.today = day_of_local_time(local_time_now());
+  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
   }
   print_banner(run.console);
   if (early.help) show_usage(run.console, 2, 0);
+  start_period(run, early.period);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
@@ -88,6 +93,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.delete_logs) {
     if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
+    } else if (settings.period_selected) {
+      // The logs still hold the days outside the period.
+      console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
       delete_log_files(run);
     }
