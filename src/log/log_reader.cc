@@ -45,12 +45,12 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
     if (++progress_lines > kProgressEvery) {
       int64_t position = compressed ? source.consumed : bytes_read;
       if (size < 0) {
-        console_print(console, "  %lld bytes            \r", static_cast<long long>(position));
+        console_info(console, "  %lld bytes            \r", static_cast<long long>(position));
       } else if (position > 0 && size > 0) {
         float percent = static_cast<float>(static_cast<double>(position) /
                                            static_cast<double>(size) * 100.0);
-        console_print(console, "  %lld bytes (%d%%)            \r",
-                      static_cast<long long>(position), static_cast<int>(percent));
+        console_info(console, "  %lld bytes (%d%%)            \r",
+                     static_cast<long long>(position), static_cast<int>(percent));
       }
       progress_lines = 0;
     }
@@ -67,8 +67,8 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
-  console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
-                static_cast<long long>(size));
+  console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
+               static_cast<long long>(size));
   ByteSource source;
   if (!is_gzip_name(path)) {
     byte_source_plain(source, fd);
@@ -83,7 +83,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
 
 // A log from standard input, which is never deleted.
 static void read_standard_input(RunState& run, char* block, size_t block_size) {
-  console_print(run.console, "\rreading log file %s\n", kStandardInputName);
+  console_info(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
   bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
@@ -108,5 +108,5 @@ void read_logs(RunState& run) {
   }
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
-    console_print(run.console, "\rLog read time: %5.1f            \n", elapsed);
+    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
 }

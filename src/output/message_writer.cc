@@ -208,8 +208,8 @@ void message_start_part(ReportContext& out) {
   messages.part_fd = fd;
   messages.part_path = console_path(out, number);
   messages.part_text.clear();
-  console_print(out.console, "writing message part %d to %s [%s]\n", part_number,
-                messages.part_path.c_str(), out.report.report_title_text.c_str());
+  console_info(out.console, "writing message part %d to %s [%s]\n", part_number,
+               messages.part_path.c_str(), out.report.report_title_text.c_str());
   messages.message_part_open = 1;
 
   MessagePart& part = messages.part;

@@ -15,6 +15,10 @@ struct RunState;
 struct EarlyOptions {
   bool help = false;     // --help: the banner and the help text, status 0
   bool version = false;  // --version: "CAIRNLog v1.0", status 0
+  bool quiet = false;    // --quiet: no banner, no information lines, the rest on stderr
+  // Standard output carries a report (-o-), so the console goes to standard
+  // error; the last -o decides.
+  bool console_on_stderr = false;
   PeriodChoice period;   // --from, --to, --days, --period (its date of today set before the walk)
   bool echotoss = false;  // --echotoss given (it needs --area)
   bool area = false;      // --area given (it needs --echotoss)

@@ -43,7 +43,7 @@ void delete_log_files(RunState& run) {
                     ascii_lower(path).c_str());
       continue;
     }
-    console_print(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
+    console_info(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
     delete_file(path);
   }
 }
@@ -57,8 +57,13 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
   }
-  print_banner(run.console);
-  if (early.help) show_usage(run.console, 2, 0);
+  if (early.help) {
+    print_banner(run.console);
+    show_usage(run.console, 2, 0);
+  }
+  if (early.console_on_stderr) run.console.out = stderr;
+  run.console.quiet = early.quiet;
+  if (!run.console.quiet) print_banner(run.console);
   start_period(run, early.period);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
