@@ -16,6 +16,10 @@ struct Console {
   void (*end_run)(int status) = nullptr;
   FILE* err = stderr;                  // refusals of the command line and other errors
   std::string* capture_err = nullptr;  // tests: collect the error bytes here
+  // Quiet (for cron): information lines are dropped, and every other line
+  // goes to `err`, each beginning with the program's name.
+  bool quiet = false;
+  bool err_line_start = true;  // quiet: the next byte on `err` begins a line
   // A write to `out` failed (a full device, a closed pipe): the run goes on
   // and ends with status 1.
   bool write_failed = false;
@@ -24,6 +28,12 @@ struct Console {
   std::vector<std::string> discard_on_fatal = {};
 };
 
+// Information lines: what is being read, processed, collected, generated,
+// written and deleted, progress and timings. A quiet console drops them.
+void console_info(Console& console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Every other line (warnings, refusals, errors, requested texts).
 void console_write(Console& console, std::string_view text);
 void console_print(Console& console, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

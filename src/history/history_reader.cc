@@ -33,7 +33,7 @@ void read_history_file(RunState& run, std::string_view path, char* buffer, size_
     console_print(run.console, "can't open history file (%s) for read.\n", lower.c_str());
     return;
   }
-  console_print(run.console, "collecting data from history file (%s)\n", lower.c_str());
+  console_info(run.console, "collecting data from history file (%s)\n", lower.c_str());
   HistoryBlockState state;
   history_block_start(state);
   HistoryBlockReader blocks;

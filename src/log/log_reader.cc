@@ -25,13 +25,18 @@ static bool is_gzip_name(std::string_view path) {
 // Reads one log through `source`. `size` is the size of what fd holds, -1
 // when it is not known (standard input): the progress lines then show no
 // share. For compressed data, progress and share are of the compressed bytes.
-static void read_log_source(RunState& run, ByteSource& source, const std::string& shown,
+// True when the run's period left out some of its lines.
+static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
                             int64_t size, char* block, size_t block_size) {
   Console& console = run.console;
   bool compressed = source.gzip != nullptr;
   int64_t bytes_read = 0;
   int16_t progress_lines = 0;
   LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
   TextReader reader;
   text_reader_start(reader, source, block, block_size, kLogPieceLength);
   TextPiece piece;
@@ -40,12 +45,12 @@ static void read_log_source(RunState& run, ByteSource& source, const std::string
     if (++progress_lines > kProgressEvery) {
       int64_t position = compressed ? source.consumed : bytes_read;
       if (size < 0) {
-        console_print(console, "  %lld bytes            \r", static_cast<long long>(position));
+        console_info(console, "  %lld bytes            \r", static_cast<long long>(position));
       } else if (position > 0 && size > 0) {
         float percent = static_cast<float>(static_cast<double>(position) /
                                            static_cast<double>(size) * 100.0);
-        console_print(console, "  %lld bytes (%d%%)            \r",
-                      static_cast<long long>(position), static_cast<int>(percent));
+        console_info(console, "  %lld bytes (%d%%)            \r",
+                     static_cast<long long>(position), static_cast<int>(percent));
       }
       progress_lines = 0;
     }
@@ -53,6 +58,7 @@ static void read_log_source(RunState& run, ByteSource& source, const std::string
   }
   if (reader.read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
+  return state.period_left_out;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -61,27 +67,27 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
-  console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
-                static_cast<long long>(size));
+  console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
+               static_cast<long long>(size));
   ByteSource source;
   if (!is_gzip_name(path)) {
     byte_source_plain(source, fd);
   } else if (!byte_source_gzip(source, fd)) {
     fatal(console, "out of memory\n");
   }
-  read_log_source(run, source, lower, size, block, block_size);
+  bool left_out = read_log_source(run, source, lower, size, block, block_size);
   run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), source.failed});
+      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
   close_file(fd);
 }
 
 // A log from standard input, which is never deleted.
 static void read_standard_input(RunState& run, char* block, size_t block_size) {
-  console_print(run.console, "\rreading log file %s\n", kStandardInputName);
+  console_info(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
-  read_log_source(run, source, kStandardInputName, -1, block, block_size);
-  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed});
+  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
+  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
 }
 
 void read_logs(RunState& run) {
@@ -102,5 +108,5 @@ void read_logs(RunState& run) {
   }
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
-    console_print(run.console, "\rLog read time: %5.1f            \n", elapsed);
+    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
 }

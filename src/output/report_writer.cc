@@ -22,7 +22,13 @@ static void open_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (report.report_file_open) return;
   const std::string& name = out.settings.report_file;
-  console_print(out.console, "generating report to file %s\n", name.c_str());
+  if (name == kReportToStandardOutput) {
+    console_info(out.console, "generating report to standard output\n");
+    report.report_file = stdout;
+    report.report_file_open = 1;
+    return;
+  }
+  console_info(out.console, "generating report to file %s\n", name.c_str());
   if (!open_replacement(name, report.replacement))
     fatal(out.console, "cannot open report file (%s) for output\n", name.c_str());
   report.report_file = report.replacement.stream;
@@ -139,8 +145,15 @@ void report_row(ReportContext& out, std::string_view row, void (*heading)(Report
 bool close_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (!report.report_file_open) return true;
-  std::erase(out.console.discard_on_fatal, report.replacement.temporary);
-  bool failed = !commit_replacement(report.replacement);
+  bool failed;
+  if (report.report_file == stdout) {
+    // Standard output stays open for whatever follows; flushed, its
+    // errors are known.
+    failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  } else {
+    std::erase(out.console.discard_on_fatal, report.replacement.temporary);
+    failed = !commit_replacement(report.replacement);
+  }
   report.report_file = nullptr;
   report.report_file_open = 0;
   if (failed)

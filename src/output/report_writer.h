@@ -14,6 +14,8 @@
 #include "platform/replacement_file.h"
 
 constexpr size_t kReportTitleLength = 71;  // report_title_text, characters
+// The report file name that writes the report to standard output (-o-).
+inline constexpr std::string_view kReportToStandardOutput = "-";
 constexpr int16_t kPartLimit = 100;         // a part is broken when part_lines is above this
 
 // What the run heading and every message header say of the run, set by the

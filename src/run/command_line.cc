@@ -111,7 +111,7 @@ void select_reports(RunState& run, std::string_view letters) {
       case 'Z': ++s.report_zero; break;
       case 'A':
         for (Flag* f : all) ++*f;
-        console_write(run.console, "all reports selected\n");
+        console_info(run.console, "all reports selected\n");
         break;
       case 'X':
         for (Flag* f : all) *f = 0;
@@ -138,6 +138,8 @@ void take_log_pattern(RunState& run, const char* argument) {
 }  // namespace
 
 void show_usage(Console& console, int kind, int status) {
+  // Asked for, the help text is shown as it is, quiet or not.
+  if (kind == 2) console.quiet = false;
   if (kind == 1) {
     for (std::string_view line : kUsageText) {
       console_write(console, line);

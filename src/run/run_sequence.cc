@@ -9,6 +9,7 @@
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
+#include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -16,6 +17,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/long_options.h"
+#include "run/period_options.h"
 #include "stats/tables.h"
 
 // The log stage's record of a log, or null when this run did not read it.
@@ -41,20 +43,28 @@ void delete_log_files(RunState& run) {
                     ascii_lower(path).c_str());
       continue;
     }
-    console_print(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
+    console_info(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
     delete_file(path);
   }
 }
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions early = scan_long_options(run.console, argc, argv);
+  EarlyOptions start;
+  start.period.today = day_of_local_time(local_time_now());
+  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
   }
-  print_banner(run.console);
-  if (early.help) show_usage(run.console, 2, 0);
+  if (early.help) {
+    print_banner(run.console);
+    show_usage(run.console, 2, 0);
+  }
+  if (early.console_on_stderr) run.console.out = stderr;
+  run.console.quiet = early.quiet;
+  if (!run.console.quiet) print_banner(run.console);
+  start_period(run, early.period);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
@@ -74,7 +84,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
 
-  message_end_part(out);
+  message_store_series(out);
   if (!close_report_file(out)) run.report_write_failed = true;
 
   // A failed output must not pass for success, and the logs it was made
@@ -88,6 +98,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.delete_logs) {
     if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
+    } else if (settings.period_selected) {
+      // The logs still hold the days outside the period.
+      console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
       delete_log_files(run);
     }

@@ -13,6 +13,8 @@
 #include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
+#include "log/log_period.h"
+#include "period/day_selection.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kLineBufferSize = 2048;
@@ -25,6 +27,7 @@ struct LogFileRead {
   int64_t size = 0;
   int64_t size_when_read = 0;
   bool read_failed = false;
+  bool period_left_out = false;  // the period left out some of its lines
 };
 
 struct RunState {
@@ -38,6 +41,8 @@ struct RunState {
   ReportModel model;  // the reports of the run, once computed
   bool history_write_failed = false;  // the history block could not be written
   bool report_write_failed = false;   // the report file had a write error
+  DaySelection period;                // the days selected (--from, --to, --days, --period)
+  LogPeriodFilter log_period;         // where the reading of the logs stands against them
 };
 
 // The part of the run that writing report text uses.
