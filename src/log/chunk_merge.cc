@@ -36,7 +36,7 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
   for (const ChunkEvent& event : segment.events) {
     switch (event.kind) {
       case ChunkEventKind::progress:
-        print_progress(context.console, event.value, context.progress.size);
+        show_progress(context.console, event.value, context.progress.size);
         break;
       case ChunkEventKind::date:
         look_up_date(store, context.console, local.dates.at(event.index).date);
@@ -114,6 +114,8 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
   context.state.origin_known = segment.origin_known;
   context.state.run_kind = segment.run_kind;
   context.state.local_node = -1;
+  if (context.state.period) context.state.period->outside = segment.period_outside;
+  if (segment.period_left_out) context.state.period_left_out = true;
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;
   context.progress.size = size;

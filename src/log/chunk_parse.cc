@@ -5,6 +5,8 @@
 
 #include "base/console.h"
 #include "log/log_line.h"
+#include "log/log_period.h"
+#include "log/next_word.h"
 #include "platform/text_reader.h"
 #include "stats/text_scan.h"
 
@@ -21,26 +23,31 @@ char first_word_char(std::string_view text) {
   return p < end ? *p : '\0';
 }
 
-// True when the store of a segment could not take the next line exactly.
-bool segment_full(const StatsStore& store, std::string_view text) {
-  if (store.areas.count() >= kAreaCapacity - 1 || store.nodes.count() >= kNodeCapacity - 2)
-    return true;
-  if (store.dates.count() >= kDailySlots) {
-    char c = first_word_char(text);
-    return c == 'B' || c == 'E';
-  }
-  return false;
+// The day key of a run begin or end line, as the period reads it.
+std::string_view day_key(std::string_view text) {
+  const char* end = text.data() + text.size();
+  std::string_view word;
+  const char* p = next_word(text.data(), end, word, 255);
+  next_word(p, end, word, kDateKeyLength);
+  return word;
 }
 
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, LogProgress progress) : result_(result), progress_(progress) {
+  ChunkParser(ChunkResult& result, LogProgress progress, const DaySelection* period)
+      : result_(result), progress_(progress) {
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
+    if (period) {
+      selection_ = *period;
+      selection_.non_date_reported = true;  // the merge says it, in order
+      filter_.days = &selection_;
+      period_ = true;
+    }
   }
 
-  // Handles one piece that ends at file offset `after`.
+  // Handles one piece that begins at file offset `before` and ends at `after`.
   void take(const TextPiece& piece, int64_t before, int64_t after) {
     if (segment_ && segment_->store && segment_full(*segment_->store, piece.text)) {
       close_segment(before);
@@ -49,7 +56,7 @@ class ChunkParser {
     if (!segment_) open_segment(before);
     bool due = count_piece(progress_, piece.counted);
     if (!segment_->store) {
-      if (first_word_char(piece.text) == 'E') start_rest(piece, after);
+      if (sets_context(piece.text)) start_rest(piece, after);
       return;
     }
     if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress_.bytes_read});
@@ -63,6 +70,26 @@ class ChunkParser {
   }
 
  private:
+  // A run end line that counts: after it the line context is its day alone.
+  bool sets_context(std::string_view text) {
+    if (first_word_char(text) != 'E') return false;
+    if (!period_) return true;
+    DayNumber day = 0;
+    return day_key_date(day_key(text), day) && day_selected(selection_, console_, day_key(text));
+  }
+
+  // True when the store of a segment could not take the next line exactly.
+  bool segment_full(const StatsStore& store, std::string_view text) const {
+    if (store.areas.count() >= kAreaCapacity - 1 || store.nodes.count() >= kNodeCapacity - 2)
+      return true;
+    if (store.dates.count() < kDailySlots && !period_) return false;
+    char c = first_word_char(text);
+    if (c != 'B' && c != 'E') return false;
+    if (store.dates.count() >= kDailySlots) return true;
+    DayNumber day = 0;
+    return !day_key_date(day_key(text), day);
+  }
+
   void open_segment(int64_t start) {
     result_.segments.emplace_back();
     segment_ = &result_.segments.back();
@@ -76,6 +103,8 @@ class ChunkParser {
     segment_->progress_at_end = progress_;
     segment_->origin_known = state_.origin_known;
     segment_->run_kind = state_.run_kind;
+    segment_->period_outside = filter_.outside;
+    segment_->period_left_out = state_.period_left_out;
   }
 
   void drop_store() {
@@ -91,6 +120,8 @@ class ChunkParser {
     try {
       segment_->store.reset(new StatsStore);
       state_ = LogFileState{};
+      filter_.outside = false;
+      if (period_) state_.period = &filter_;
       interpret_log_line(*segment_->store, console_, state_, piece.text);
       for (auto& day : segment_->store->dates.entries) {
         DateStats fresh;
@@ -168,6 +199,9 @@ class ChunkParser {
   LogProgress progress_;
   LogSegment* segment_ = nullptr;
   LogFileState state_;
+  bool period_ = false;
+  DaySelection selection_;
+  LogPeriodFilter filter_;
   Console console_;
   std::string captured_;
   int16_t dates_ = 0, areas_ = 0, nodes_ = 0;
@@ -175,11 +209,11 @@ class ChunkParser {
 
 }  // namespace
 
-void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, char* block,
-                 size_t block_size, ChunkResult& result) {
+void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
+                 char* block, size_t block_size, ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
-  ChunkParser parser(result, start);
+  ChunkParser parser(result, start, period);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
   TextPiece piece;

@@ -12,7 +12,9 @@
 // events in line order for the merge to replay. A segment ends early where
 // its store could no longer stand for the whole file exactly: before the
 // 41st day (an area's daily counts have 40 slots) and before a table could
-// fill up.
+// fill up. With a period, only a run end line of a day inside it sets the
+// context (one outside changes nothing), and a run begin or end line whose
+// day is no date ends a segment (the console may have to say so).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 
 #include "log/log_chunks.h"
 #include "log/log_pieces.h"
+#include "period/day_selection.h"
 #include "stats/stats_store.h"
 
 enum class ChunkEventKind : uint8_t {
@@ -50,12 +53,15 @@ struct LogSegment {
   LogProgress progress_at_end;  // bytes read and pieces since a progress line
   bool origin_known = false;    // the line context after the segment
   int16_t run_kind = 0;
+  bool period_outside = false;  // the last run begin or end line named a day outside the period
+  bool period_left_out = false; // the period left out a line of the segment's rest
 };
 
 struct ChunkResult {
   std::vector<LogSegment> segments;
 };
 
-// Parses one chunk that starts with the progress state `start`.
-void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, char* block,
-                 size_t block_size, ChunkResult& result);
+// Parses one chunk that starts with the progress state `start`; `period`
+// is the run's selection (null without one), read only.
+void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
+                 char* block, size_t block_size, ChunkResult& result);

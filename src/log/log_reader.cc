@@ -1,10 +1,11 @@
 #include "log/log_reader.h"
 
+#include "log/log_files.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
 #include "log/parallel_log.h"
+#include "platform/byte_source.h"
 #include "platform/clock.h"
-#include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/processors.h"
@@ -12,15 +13,66 @@
 
 constexpr size_t kLogBlockSize = 256 * 1024;
 
+// The name a log from standard input goes by on the console.
+constexpr const char* kStandardInputName = "(standard input)";
+
+// Compressed logs are decompressed while they are read.
+static bool is_gzip_name(std::string_view path) {
+  return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
+}
+
+// Reads one log through `source`. `size` is the size of what fd holds, -1
+// when it is not known (standard input): the progress lines then show no
+// share. For compressed data, progress and share are of the compressed bytes.
+// True when the run's period left out some of its lines.
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
 
-static ParallelLogSettings parallel_settings(const RunSettings& settings) {
+static ParallelLogSettings parallel_settings(const RunState& run) {
   ParallelLogSettings parallel;
-  parallel.threads = settings.threads > 0 ? settings.threads
-                                          : std::min(online_processors(), kMostDefaultThreads);
-  parallel.least_chunk = settings.chunk_size;
+  parallel.threads = run.settings.threads > 0
+                         ? run.settings.threads
+                         : std::min(online_processors(), kMostDefaultThreads);
+  parallel.least_chunk = run.settings.chunk_size;
+  if (run.period.active) parallel.period = &run.period;
   return parallel;
+}
+
+static LogFileState file_state(RunState& run) {
+  LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
+  return state;
+}
+
+// Reads one log through `source`. `size` is the size of what fd holds, -1
+// when it is not known (standard input): the progress lines then show no
+// share. For compressed data, progress and share are of the compressed bytes.
+// A plain file large enough is parsed on several threads. True when the
+// run's period left out some of its lines.
+static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
+                            int64_t size, char* block, size_t block_size) {
+  Console& console = run.console;
+  LogFileState state = file_state(run);
+  LogProgress progress;
+  progress.size = size;
+  bool read_failed = false;
+  bool parallel = !source.gzip && size >= 0 &&
+                  read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
+                                       block, block_size, state, progress, read_failed);
+  if (!parallel) {
+    TextReader reader;
+    text_reader_start(reader, source, block, block_size, kLogPieceLength);
+    interpret_pieces(run.stats, console, state, progress, reader,
+                     source.gzip ? &source : nullptr);
+    read_failed = reader.read_failed;
+  }
+  source.failed = source.failed || read_failed;
+  if (read_failed)
+    console_print(console, "log file %s could not be read to its end\n", shown.c_str());
+  return state.period_left_out;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -29,38 +81,46 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
-  console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
-                static_cast<long long>(size));
-
-  LogFileState state;
-  LogProgress progress;
-  progress.size = size;
-  bool read_failed = false;
-  if (!read_log_in_parallel(console, run.stats, parallel_settings(run.settings), fd, block,
-                            block_size, state, progress, read_failed)) {
-    TextReader reader;
-    text_reader_start(reader, fd, block, block_size, kLogPieceLength);
-    interpret_pieces(run.stats, console, state, progress, reader);
-    read_failed = reader.read_failed;
+  console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
+               static_cast<long long>(size));
+  ByteSource source;
+  if (!is_gzip_name(path)) {
+    byte_source_plain(source, fd);
+  } else if (!byte_source_gzip(source, fd)) {
+    fatal(console, "out of memory\n");
   }
-  run.logs_read.push_back(LogFileRead{std::string(path), size, open_file_size(fd), read_failed});
+  bool left_out = read_log_source(run, source, lower, size, block, block_size);
+  run.logs_read.push_back(
+      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
   close_file(fd);
+}
+
+// A log from standard input, which is never deleted.
+static void read_standard_input(RunState& run, char* block, size_t block_size) {
+  console_info(run.console, "\rreading log file %s\n", kStandardInputName);
+  ByteSource source;
+  byte_source_plain(source, 0);
+  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
+  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
 }
 
 void read_logs(RunState& run) {
   const RunSettings& settings = run.settings;
-  std::vector<FoundFile> found = find_files(settings.log_file);
-  if (found.empty()) {
-    if (settings.read_history) return;
+  std::vector<std::string> unmatched;
+  std::vector<LogFile> files = find_log_files(settings, &unmatched);
+  if (!unmatched.empty() && !settings.read_history)
     fatal(run.console, "cannot locate log filename matching (%s)\n",
-          ascii_lower(settings.log_file).c_str());
-  }
-  std::string prefix = path_prefix(settings.log_file);
+          ascii_lower(unmatched.front()).c_str());
+  if (files.empty()) return;
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
-  for (const FoundFile& file : found)
-    read_log_file(run, prefix + file.name, file.size, block.get(), kLogBlockSize);
+  for (const LogFile& file : files) {
+    if (file.standard_input)
+      read_standard_input(run, block.get(), kLogBlockSize);
+    else
+      read_log_file(run, file.path, file.size, block.get(), kLogBlockSize);
+  }
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
-    console_print(run.console, "\rLog read time: %5.1f            \n", elapsed);
+    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
 }

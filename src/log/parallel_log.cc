@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,8 @@ constexpr int64_t kLargestChunk = int64_t{64} << 20;
 class ChunkPool {
  public:
   ChunkPool(int fd, const std::vector<LogChunk>& chunks, const std::vector<LogProgress>& starts,
-            int threads, size_t block_size)
-      : fd_(fd), chunks_(chunks), starts_(starts), block_size_(block_size),
+            int threads, size_t block_size, const DaySelection* period)
+      : fd_(fd), chunks_(chunks), starts_(starts), block_size_(block_size), period_(period),
         results_(chunks.size()), done_(chunks.size(), false),
         window_(static_cast<size_t>(threads) + 2) {
     try {
@@ -76,7 +77,7 @@ class ChunkPool {
         k = next_++;
       }
       auto result = std::make_unique<ChunkResult>();
-      parse_chunk(fd_, chunks_[k], starts_[k], block.get(), block_size_, *result);
+      parse_chunk(fd_, chunks_[k], starts_[k], period_, block.get(), block_size_, *result);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         results_[k] = std::move(result);
@@ -90,6 +91,7 @@ class ChunkPool {
   const std::vector<LogChunk>& chunks_;
   const std::vector<LogProgress>& starts_;
   size_t block_size_;
+  const DaySelection* period_;
   std::vector<std::unique_ptr<ChunkResult>> results_;
   std::vector<bool> done_;
   size_t window_;
@@ -137,6 +139,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
                           int fd, char* block, size_t block_size, LogFileState& state,
                           LogProgress& progress, bool& read_failed) {
   int threads = settings.threads;
+  // The workers read a copy of the selection taken now; the merge may
+  // change the run's (the line about a key that is no date).
+  std::unique_ptr<DaySelection> period;
+  if (settings.period) period = std::make_unique<DaySelection>(*settings.period);
   int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
   long long snapshot = open_file_size(fd);
   if (threads <= 1 || snapshot < 2 * least) return false;
@@ -175,7 +181,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   {
     std::unique_ptr<ChunkPool> pool;
     try {
-      pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size);
+      pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get());
     } catch (const std::system_error&) {
       return false;
     }
@@ -195,7 +201,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     }
     console.end_run = saved_end;
   }
-  if (ended_status >= 0) finish(console, ended_status);
+  if (ended_status >= 0) {  // as a fatal line ends a run, now that no worker runs
+    if (console.end_run) console.end_run(ended_status);
+    std::exit(ended_status);
+  }
 
   // What follows the last line feed, and whatever the file grew by.
   if (!context.ended && !ctrl_z)

@@ -8,11 +8,13 @@
 #include "base/console.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
+#include "period/day_selection.h"
 #include "stats/stats_store.h"
 
 struct ParallelLogSettings {
   int threads = 1;
   int64_t least_chunk = 0;  // bytes; a file below two of these is read on one thread
+  const DaySelection* period = nullptr;  // the run's period, when one was selected
 };
 
 // The default least chunk: smaller files are not worth the threads.

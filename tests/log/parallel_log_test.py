@@ -255,6 +255,14 @@ def unusual_times(data, r):
     return b'\r\n'.join(lines)
 
 
+def non_date_days(data, r):
+    lines = data.split(b'\r\n')
+    for i, l in enumerate(lines):
+        if l[:2] in (b'B ', b'E ') and r.randrange(40) == 0:
+            lines[i] = l[:2] + b'day%d' % r.randrange(3) + l[10:]
+    return b'\r\n'.join(lines)
+
+
 def several_files(folder):
     for k in range(3):
         w = Writer(20 + k)
@@ -285,6 +293,14 @@ def shapes(loggen):
         'unusual-execute-times': (shape_edited(unusual_times), None),
         'several-files': (several_files, [['CAIRN*.LOG', '-l', '-oOUT.RPT'],
                                           ['CAIRN*.LOG', '-i', '-oOUT2.RPT']]),
+        'period': (shape_runs(200, 3, seed=11),
+                   [['CAIRN.LOG', '--from=1994-03-01', '--to=1994-05-15', '-l', '-oOUT.RPT'],
+                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']]),
+        'period-with-non-date-days': (shape_edited(non_date_days, days=200),
+                                      [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
+                                        '-oOUT.RPT', '-mMSGS']]),
+        'quiet': (shape_edited(unusual_times, seed=5),
+                  [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-']]),
         'history-then-log': (shape_runs(30, 3, seed=9),
                              [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']]),
     }
