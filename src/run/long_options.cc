@@ -6,6 +6,7 @@
 #include "output/report_writer.h"
 #include "run/period_options.h"
 #include "run/run_state.h"
+#include "run/unparsed_option.h"
 #include "stats/text_scan.h"
 
 namespace {
@@ -19,6 +20,7 @@ const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
     {"quiet", false, early_quiet, nullptr},
+    {"unparsed", true, nullptr, apply_unparsed},
     {"from", true, early_from, nullptr},
     {"to", true, early_to, nullptr},
     {"days", true, early_days, nullptr},

@@ -13,6 +13,7 @@
 #include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
+#include "log/unparsed_lines.h"
 #include "log/log_period.h"
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
@@ -43,6 +44,7 @@ struct RunState {
   bool report_write_failed = false;   // the report file had a write error
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
+  UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
 };
 
 // The part of the run that writing report text uses.
