@@ -53,4 +53,11 @@ struct RunSettings {
   int32_t period_first = 0;                 // --from, --days, --period: first day in (day 0 is 1970-01-01)
   int32_t period_last = 0;                  // --to, --days, --period: last day in
   std::string unparsed_file;                // --unparsed: where the lines not understood go
+  std::string echomail_address;             // --echomail: zone:net/node[.point]; empty: plain parts
+  uint16_t echomail_net = 0;                // --echomail: the header's origin net
+  uint16_t echomail_node = 0;               // --echomail: the header's origin node
+  std::string origin_text = "CAIRNLog statistics";  // --origin
+  std::string charset = "CP437 2";          // --charset: the CHRS line's value
+  std::string echotoss_file;                // --echotoss
+  std::string echotoss_area;                // --area: the line added to the echotoss file
 };

@@ -18,11 +18,6 @@ long long open_file_size(int fd);
 // Current size of a file in bytes, -1 when it cannot be read.
 long long file_size(std::string_view path);
 
-// Creates a new file that must not exist yet (never truncates one another
-// program made meanwhile), for binary writing. `final_name` replaces the
-// final component of the resolved path. Sets `name_taken` when the failure
-// was an existing file.
-FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken);
 
 // Opens a file for appending, creating it when missing, and takes an
 // exclusive advisory lock without waiting: -1 when it cannot be opened or

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "run/echomail_options.h"
 #include "output/report_writer.h"
 #include "run/period_options.h"
 #include "run/run_state.h"
@@ -25,6 +26,11 @@ const LongOption kLongOptions[] = {
     {"to", true, early_to, nullptr},
     {"days", true, early_days, nullptr},
     {"period", true, early_period, nullptr},
+    {"echomail", true, nullptr, apply_echomail},
+    {"origin", true, nullptr, apply_origin},
+    {"charset", true, nullptr, apply_charset},
+    {"echotoss", true, early_echotoss, apply_echotoss},
+    {"area", true, early_area, apply_area},
 };
 
 // Splits "--name=value" into its name and value.
@@ -116,6 +122,7 @@ EarlyOptions scan_long_options(Console& console, int argc, const char* const* ar
     }
     if (arg.size() == 2 && has_separate_value(arg[1])) ++i;
   }
+  check_echotoss_options(console, early);
   return early;
 }
 

@@ -20,6 +20,8 @@ struct EarlyOptions {
   // error; the last -o decides.
   bool console_on_stderr = false;
   PeriodChoice period;   // --from, --to, --days, --period (its date of today set before the walk)
+  bool echotoss = false;  // --echotoss given (it needs --area)
+  bool area = false;      // --area given (it needs --echotoss)
 };
 
 struct LongOption {

@@ -84,7 +84,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
 
-  message_end_part(out);
+  message_store_series(out);
   if (!close_report_file(out)) run.report_write_failed = true;
 
   // A failed output must not pass for success, and the logs it was made

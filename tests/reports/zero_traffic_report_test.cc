@@ -212,7 +212,8 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   report_text(out, "before");  // the previous report's open part
   render_zero();
   EXPECT_FALSE(run.messages.message_part_open);
-  EXPECT_EQ(message(2), centred("EchoMail Processing Log of Activity for 1:234/5") + "\r\rbefore");
+  // The part ends its last line.
+  EXPECT_EQ(message(2), centred("EchoMail Processing Log of Activity for 1:234/5") + "\r\rbefore\r");
   std::string subject;
   EXPECT_EQ(message(3, &subject), centred("Zero Traffic Summary") + "\r" +
                                       centred(std::string(20, '=')) + "\r" +
