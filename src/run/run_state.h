@@ -47,6 +47,8 @@ struct RunState {
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
+  bool json_write_failed = false;     // the --json document was not written
+  bool csv_write_failed = false;      // a --csv file was not written
 };
 
 // The part of the run that writing report text uses.
