@@ -59,4 +59,8 @@ struct RunSettings {
   std::string charset = "CP437 2";          // --charset: the CHRS line's value
   std::string echotoss_file;                // --echotoss
   std::string echotoss_area;                // --area: the line added to the echotoss file
+  std::string json_file;                    // --json: the document's file, "-" for standard output
+  Flag write_json = 0;                      // --json
+  std::string csv_dir;                      // --csv: the folder of the CSV files
+  Flag write_csv = 0;                       // --csv
 };

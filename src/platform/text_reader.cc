@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/byte_source.h"
+#include "platform/content_hash.h"
 
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece) {
@@ -40,6 +41,7 @@ static void find_next_nul(TextReader& r, size_t from) {
 static void refill(TextReader& r) {
   size_t unread = r.end - r.begin;
   if (r.begin > 0 && unread > 0) std::memmove(r.buffer, r.buffer + r.begin, unread);
+  r.origin += static_cast<int64_t>(r.begin);
   r.begin = 0;
   r.end = unread;
   while (r.end < r.capacity) {
@@ -50,12 +52,15 @@ static void refill(TextReader& r) {
       break;
     }
     const void* ctrl_z = std::memchr(r.buffer + r.end, 26, static_cast<size_t>(got));
+    size_t kept = ctrl_z ? static_cast<size_t>(static_cast<const char*>(ctrl_z) - (r.buffer + r.end))
+                         : static_cast<size_t>(got);
+    if (r.hash) content_hash_update(*r.hash, r.buffer + r.end, kept);
+    r.taken += static_cast<int64_t>(kept);
+    r.end += kept;
     if (ctrl_z) {
-      r.end = static_cast<size_t>(static_cast<const char*>(ctrl_z) - r.buffer);
       r.at_eof = true;
       break;
     }
-    r.end += static_cast<size_t>(got);
     break;  // one read per refill keeps blocks large without waiting on pipes
   }
   find_next_nul(r, 0);
@@ -75,6 +80,11 @@ static void make_piece(TextReader& r, const char* start, size_t length, bool has
   }
   piece.text = std::string_view(start, text);
   piece.counted = text + ((has_lf && !cut) ? 1 : 0) + 1;
+  piece.line_feed = has_lf;
+}
+
+int64_t text_piece_offset(const TextReader& reader, const TextPiece& piece) {
+  return reader.origin + (piece.text.data() - reader.buffer);
 }
 
 // Hands out the next piece of a line of `length` characters at `start`.
@@ -116,6 +126,7 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
         piece.text = std::string_view(start, length);
         piece.counted = length + 2;
         piece.line_end = true;
+        piece.line_feed = true;
         return true;
       }
       emit_line(r, start, length, true, piece);

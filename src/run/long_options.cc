@@ -6,6 +6,7 @@
 #include "run/echomail_options.h"
 #include "output/report_writer.h"
 #include "run/period_options.h"
+#include "run/data_outputs.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -29,6 +30,9 @@ const LongOption kLongOptions[] = {
     {"charset", true, nullptr, apply_charset},
     {"echotoss", true, early_echotoss, apply_echotoss},
     {"area", true, early_area, apply_area},
+    {"json", true, early_json, apply_json},
+    {"csv", true, early_csv, apply_csv},
+    {"top", true, early_top, apply_top},
 };
 
 // Splits "--name=value" into its name and value.

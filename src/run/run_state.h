@@ -27,7 +27,9 @@ struct LogFileRead {
   int64_t size = 0;
   int64_t size_when_read = 0;
   bool read_failed = false;
-  bool period_left_out = false;  // the period left out some of its lines
+  // The period left out some of its lines: how far such a log was counted
+  // says nothing of which lines were, so no later run may resume it.
+  bool period_left_out = false;
 };
 
 struct RunState {
@@ -43,6 +45,8 @@ struct RunState {
   bool report_write_failed = false;   // the report file had a write error
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
+  bool json_write_failed = false;     // the --json document was not written
+  bool csv_write_failed = false;      // a --csv file was not written
 };
 
 // The part of the run that writing report text uses.
