@@ -4,6 +4,7 @@
 #include "log/log_line.h"
 #include "log/log_pieces.h"
 #include "log/parallel_log.h"
+#include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -59,14 +60,28 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
   LogProgress progress;
   progress.size = size;
   bool read_failed = false;
-  bool parallel = !source.gzip && size >= 0 &&
+  // Listing the lines not understood numbers them in order: line by line.
+  bool list_unparsed = !run.unparsed.path.empty();
+  bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
                                        block, block_size, state, progress, read_failed);
   if (!parallel) {
     TextReader reader;
     text_reader_start(reader, source, block, block_size, kLogPieceLength);
-    interpret_pieces(run.stats, console, state, progress, reader,
-                     source.gzip ? &source : nullptr);
+    const ByteSource* compressed = source.gzip ? &source : nullptr;
+    if (!list_unparsed) {
+      interpret_pieces(run.stats, console, state, progress, reader, compressed);
+    } else {
+      TextPiece piece;
+      long long line_number = 1;
+      while (text_reader_next(reader, piece)) {
+        if (count_piece(progress, piece.counted))
+          show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
+        if (!interpret_log_line(run.stats, console, state, piece.text))
+          unparsed_line(run.unparsed, shown, line_number, piece.text);
+        if (piece.line_end) ++line_number;
+      }
+    }
     read_failed = reader.read_failed;
   }
   source.failed = source.failed || read_failed;
@@ -112,6 +127,8 @@ void read_logs(RunState& run) {
     fatal(run.console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
   if (files.empty()) return;
+  if (!settings.unparsed_file.empty())
+    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
   for (const LogFile& file : files) {
@@ -123,4 +140,5 @@ void read_logs(RunState& run) {
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
     console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
+  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
 }

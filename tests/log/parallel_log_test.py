@@ -300,7 +300,8 @@ def shapes(loggen):
                                       [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
                                         '-oOUT.RPT', '-mMSGS']]),
         'quiet': (shape_edited(unusual_times, seed=5),
-                  [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-']]),
+                  [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-'],
+                   ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']]),
         'history-then-log': (shape_runs(30, 3, seed=9),
                              [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']]),
     }
