@@ -8,6 +8,7 @@
 #include "run/period_options.h"
 #include "run/data_outputs.h"
 #include "run/run_state.h"
+#include "run/unparsed_option.h"
 #include "stats/text_scan.h"
 
 namespace {
@@ -21,6 +22,7 @@ const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
     {"quiet", false, early_quiet, nullptr},
+    {"unparsed", true, nullptr, apply_unparsed},
     {"from", true, early_from, nullptr},
     {"to", true, early_to, nullptr},
     {"days", true, early_days, nullptr},
