@@ -146,7 +146,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
   long long snapshot = open_file_size(fd);
   if (threads <= 1 || snapshot < 2 * least) return false;
-  int64_t chunk_size = std::clamp<int64_t>(snapshot / (threads * 3), least,
+  int64_t chunk_size = std::clamp<int64_t>(snapshot / (threads * 2), least,
                                            std::max(least, kLargestChunk));
   int64_t count = std::max<int64_t>(2, (snapshot + chunk_size - 1) / chunk_size);
 

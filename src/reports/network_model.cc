@@ -50,7 +50,7 @@ NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings)
     row.listed = has_traffic(node);
     if (row.listed) ++model.listed;
     for (const DupeEntry& dupe : node.dupe_list)
-      row.dupes.push_back(AreaDupes{std::string(dupe_tag(stats, dupe)), dupe.count});
+      row.dupes.push_back(AreaDupes{dupe_tag(stats, dupe), dupe.count});
     model.rows.push_back(std::move(row));
   }
   return model;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -11,7 +12,7 @@
 
 // An area in which an address sent duplicates, and how many.
 struct AreaDupes {
-  std::string area;    // the area tag
+  std::string_view area;  // the area tag, held by the statistics store's tag pool
   uint32_t count = 0;  // duplicates from the address in it
 };
 
