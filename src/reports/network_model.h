@@ -30,7 +30,9 @@ struct NodeRow {
   // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
   float share_percent = 0;
   bool listed = false;        // the report shows it (it has inbound traffic)
-  std::vector<AreaDupes> dupes;  // its duplicates by area, in the order they were first seen
+  // Its duplicates by area, in the order they were first seen (with --json
+  // only: on a large log they are many, and only the JSON document lists them).
+  std::vector<AreaDupes> dupes;
 };
 
 struct NetworkModel {
