@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/utf8_text.h"
+#include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -22,9 +23,7 @@ std::string iso8601_local(const std::tm& local) {
 
 // A share as the report shows it, two decimals.
 static double shown_percent(float share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
-  return std::strtod(text, nullptr);
+  return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
 static Json day_object(const DayRow& d) {
@@ -95,11 +94,11 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
   period["last"] = model.built ? Json(run.last_day) : Json(nullptr);
   period["days"] = run.days;
   doc["period"] = std::move(period);
-  doc["reports"] = Json{{"runtime", selected.runtime},
-                        {"network", selected.network},
-                        {"dupes", selected.dupes},
-                        {"traffic", selected.traffic},
-                        {"zero_traffic", selected.zero}};
+  doc["reports"] = Json{{"runtime", settings.report_runtime != 0},
+                        {"network", settings.report_network != 0},
+                        {"dupes", settings.report_dupes != 0},
+                        {"traffic", settings.report_traffic != 0},
+                        {"zero_traffic", settings.report_zero != 0}};
 
   const PeriodTotals& t = run.totals;
   Json totals{{"echo_in", t.echo_in},
