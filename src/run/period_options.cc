@@ -36,6 +36,6 @@ void start_period(RunState& run, const PeriodChoice& choice) {
   settings.period_last = choice.dates.last;
   run.period.active = true;
   run.period.dates = choice.dates;
-  console_print(run.console, "selecting days from %s to %s\n", day_text(choice.dates.first).text,
-                day_text(choice.dates.last).text);
+  console_info(run.console, "selecting days from %s to %s\n",
+               day_text(choice.dates.first).text, day_text(choice.dates.last).text);
 }

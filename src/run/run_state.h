@@ -27,7 +27,9 @@ struct LogFileRead {
   int64_t size = 0;
   int64_t size_when_read = 0;
   bool read_failed = false;
-  bool period_left_out = false;  // the period left out some of its lines
+  // The period left out some of its lines: how far such a log was counted
+  // says nothing of which lines were, so no later run may resume it.
+  bool period_left_out = false;
 };
 
 struct RunState {

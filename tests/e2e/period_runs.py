@@ -223,6 +223,26 @@ def test_keys_that_are_no_dates(root):
     check('non-dates: area total', re.findall(r'AREA\s+(\d+)', report)[:1], ['10001'])
 
 
+def test_blocks_partly_outside(root):
+    d = folder(root, 'partly', {'AREAS.BBS': b'sys\r\nAREA 1:2/3\r\n',
+                                'A.LOG': day_run('12-19-2026', 'AREA', 1) + day_run('12-20-2026', 'AREA', 2),
+                                'B.LOG': day_run('12-21-2026', 'AREA', 4)})
+    for log in ('A.LOG', 'B.LOG'):
+        run(d, [log, '-lH.DAT', '-rx'])
+    p = run(d, ['-iH.DAT', '--from', 'yesterday', '--to=today', '-oR.RPT', '-rt'])
+    check('partly: status', p.returncode, 0)
+    out = p.stdout.decode('latin-1')
+    check('partly: lines', [l for l in out.split('\n') if 'block' in l or 'processing' in l],
+          ['history block of 2026-12-21 in h.dat lies partly outside the period, skipped',
+           '  processing 2026-12-21'])
+    report = read(os.path.join(d, 'R.RPT')).decode('latin-1')
+    check('partly: period', re.findall(r'Period: (.*)', report), ['2026-12-21 to 2026-12-21'])
+    check('partly: area total', re.findall(r'AREA\s+(\d+)', report)[:1], ['4'])
+    # Neither block lies wholly in the day before: nothing is merged.
+    p = run(d, ['-iH.DAT', '--period=yesterday', '-oS.RPT'])
+    check('partly: nothing merged', p.stdout.endswith(b'No log data found!\n'), True)
+
+
 def main():
     root = tempfile.mkdtemp(prefix='cairnlog-period-')
     try:
