@@ -2,8 +2,10 @@
 
 #include "log/log_files.h"
 #include "log/log_line.h"
+#include "log/log_resume.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
+#include "platform/content_hash.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/text_reader.h"
@@ -22,23 +24,22 @@ static bool is_gzip_name(std::string_view path) {
   return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
 }
 
-// Reads one log through `source`. `size` is the size of what fd holds, -1
-// when it is not known (standard input): the progress lines then show no
-// share. For compressed data, progress and share are of the compressed bytes.
-// True when the run's period left out some of its lines.
-static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
-                            int64_t size, char* block, size_t block_size) {
+// Reads one log through `source`, from `start` bytes on (an earlier run
+// counted those): `bytes_read` begins there, so shares stay of the whole
+// file. `size` is the size of what fd holds, -1 when it is not known
+// (standard input): the progress lines then show no share. For compressed
+// data, progress and share are of the compressed bytes. Returns the bytes
+// taken from the source.
+static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
+                               const std::string& shown, int64_t size, int64_t start,
+                               ContentHash* hash, char* block, size_t block_size) {
   Console& console = run.console;
   bool compressed = source.gzip != nullptr;
-  int64_t bytes_read = 0;
+  int64_t bytes_read = start;
   int16_t progress_lines = 0;
-  LogFileState state;
-  if (run.period.active) {
-    run.log_period.days = &run.period;
-    state.period = &run.log_period;
-  }
   TextReader reader;
   text_reader_start(reader, source, block, block_size, kLogPieceLength);
+  reader.hash = hash;
   TextPiece piece;
   while (text_reader_next(reader, piece)) {
     bytes_read += static_cast<int64_t>(piece.counted);
@@ -58,7 +59,13 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
   }
   if (reader.read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
-  return state.period_left_out;
+  return reader.taken;
+}
+
+static void attach_period(RunState& run, LogFileState& state) {
+  if (!run.period.active) return;
+  run.log_period.days = &run.period;
+  state.period = &run.log_period;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -69,15 +76,59 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
   console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
                static_cast<long long>(size));
+  LogFileRead read;
+  read.path = std::string(path);
+  read.size = size;
+  read.modified_ns = open_file_stamp(fd).modified_ns;
+  read.compressed = is_gzip_name(path);
   ByteSource source;
-  if (!is_gzip_name(path)) {
+  if (!read.compressed) {
     byte_source_plain(source, fd);
   } else if (!byte_source_gzip(source, fd)) {
     fatal(console, "out of memory\n");
   }
-  bool left_out = read_log_source(run, source, lower, size, block, block_size);
-  run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
+  LogFileState state;
+  attach_period(run, state);
+  // Positions are kept only in the history a run appends to.
+  bool positioned = run.settings.write_history != 0;
+  ContentHash hash;
+  content_hash_reset(hash);
+  int earlier = -1;
+  if (positioned && !run.earlier_positions.empty())
+    earlier = skip_counted_prefix(console, run.earlier_positions, source, read.compressed, size,
+                                  block, block_size, hash);
+  if (earlier >= 0) {
+    const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
+    read.counted_from = position.counted;
+    console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
+                 static_cast<long long>(position.counted));
+    if (position.counted == size) {
+      // Counted to its end: nothing more is read, and its position stays.
+      LogPosition again = position;
+      again.name = lower;
+      run.positions.push_back(std::move(again));
+      read.counted_to = position.counted;
+      read.read_to_end = true;
+      read.size_when_read = open_file_size(fd);
+      run.logs_read.push_back(std::move(read));
+      close_file(fd);
+      return;
+    }
+    restore_line_context(run.stats, console, state, position);
+  }
+  int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
+                                  positioned ? &hash : nullptr, block, block_size);
+  read.counted_to = read.counted_from + taken;
+  read.read_failed = source.failed;
+  read.read_to_end = !source.failed;
+  read.period_left_out = state.period_left_out;
+  read.size_when_read = open_file_size(fd);
+  // A log the period read only in part gets no position: no later run may
+  // take the lines it left out as counted.
+  if (positioned && read.counted_to > 0 && !state.period_left_out)
+    run.positions.push_back(position_after_reading(run.stats, state, lower, read.counted_to,
+                                                   content_hash_value(hash)));
+  run.logs_read.push_back(std::move(read));
   close_file(fd);
 }
 
@@ -86,8 +137,14 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   console_info(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
-  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
-  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
+  LogFileState state;
+  attach_period(run, state);
+  read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size);
+  LogFileRead read;
+  read.path = kStandardInputName;
+  read.read_failed = source.failed;
+  read.period_left_out = state.period_left_out;
+  run.logs_read.push_back(std::move(read));
 }
 
 void read_logs(RunState& run) {
