@@ -2,18 +2,18 @@
 
 #include "log/log_files.h"
 #include "log/log_line.h"
+#include "log/log_pieces.h"
 #include "log/log_resume.h"
+#include "log/parallel_log.h"
+#include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/content_hash.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/processors.h"
 #include "platform/text_reader.h"
 
-// Lines read from a log between two progress lines, less one: the progress
-// line follows every 351st line.
-constexpr int16_t kProgressEvery = 350;
-constexpr size_t kLogPieceLength = 2046;
 constexpr size_t kLogBlockSize = 256 * 1024;
 
 // The name a log from standard input goes by on the console.
@@ -24,48 +24,75 @@ static bool is_gzip_name(std::string_view path) {
   return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
 }
 
+// Threads when --threads is not given: every processor, up to this many.
+constexpr int kMostDefaultThreads = 16;
+
+static ParallelLogSettings parallel_settings(const RunState& run) {
+  ParallelLogSettings parallel;
+  parallel.threads = run.settings.threads > 0
+                         ? run.settings.threads
+                         : std::min(online_processors(), kMostDefaultThreads);
+  parallel.least_chunk = run.settings.chunk_size;
+  if (run.period.active) parallel.period = &run.period;
+  return parallel;
+}
+
+static LogFileState file_state(RunState& run) {
+  LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
+  return state;
+}
+
 // Reads one log through `source`, from `start` bytes on (an earlier run
 // counted those): `bytes_read` begins there, so shares stay of the whole
 // file. `size` is the size of what fd holds, -1 when it is not known
 // (standard input): the progress lines then show no share. For compressed
-// data, progress and share are of the compressed bytes. Returns the bytes
-// taken from the source.
+// data, progress and share are of the compressed bytes. A plain file large
+// enough is parsed on several threads, unless its bytes are hashed for its
+// position (`hash` set). Returns the bytes taken from the source, or -1 when
+// that is not known.
 static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
                                ContentHash* hash, char* block, size_t block_size) {
   Console& console = run.console;
-  bool compressed = source.gzip != nullptr;
-  int64_t bytes_read = start;
-  int16_t progress_lines = 0;
-  TextReader reader;
-  text_reader_start(reader, source, block, block_size, kLogPieceLength);
-  reader.hash = hash;
-  TextPiece piece;
-  while (text_reader_next(reader, piece)) {
-    bytes_read += static_cast<int64_t>(piece.counted);
-    if (++progress_lines > kProgressEvery) {
-      int64_t position = compressed ? source.consumed : bytes_read;
-      if (size < 0) {
-        console_info(console, "  %lld bytes            \r", static_cast<long long>(position));
-      } else if (position > 0 && size > 0) {
-        float percent = static_cast<float>(static_cast<double>(position) /
-                                           static_cast<double>(size) * 100.0);
-        console_info(console, "  %lld bytes (%d%%)            \r",
-                     static_cast<long long>(position), static_cast<int>(percent));
+  LogProgress progress;
+  progress.size = size;
+  progress.bytes_read = start;
+  bool read_failed = false;
+  int64_t taken = -1;
+  // Listing the lines not understood numbers them in order: line by line.
+  bool list_unparsed = !run.unparsed.path.empty();
+  bool parallel = !source.gzip && size >= 0 && !list_unparsed && !hash && start == 0 &&
+                  read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
+                                       block, block_size, state, progress, read_failed);
+  if (!parallel) {
+    TextReader reader;
+    text_reader_start(reader, source, block, block_size, kLogPieceLength);
+    reader.hash = hash;
+    const ByteSource* compressed = source.gzip ? &source : nullptr;
+    if (!list_unparsed) {
+      interpret_pieces(run.stats, console, state, progress, reader, compressed);
+    } else {
+      TextPiece piece;
+      long long line_number = 1;
+      while (text_reader_next(reader, piece)) {
+        if (count_piece(progress, piece.counted))
+          show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
+        if (!interpret_log_line(run.stats, console, state, piece.text))
+          unparsed_line(run.unparsed, shown, line_number, piece.text);
+        if (piece.line_end) ++line_number;
       }
-      progress_lines = 0;
     }
-    interpret_log_line(run.stats, console, state, piece.text);
+    read_failed = reader.read_failed;
+    taken = reader.taken;
   }
-  if (reader.read_failed)
+  source.failed = source.failed || read_failed;
+  if (read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
-  return reader.taken;
-}
-
-static void attach_period(RunState& run, LogFileState& state) {
-  if (!run.period.active) return;
-  run.log_period.days = &run.period;
-  state.period = &run.log_period;
+  return taken;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -87,8 +114,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   } else if (!byte_source_gzip(source, fd)) {
     fatal(console, "out of memory\n");
   }
-  LogFileState state;
-  attach_period(run, state);
+  LogFileState state = file_state(run);
   // Positions are kept only in the history a run appends to.
   bool positioned = run.settings.write_history != 0;
   ContentHash hash;
@@ -118,7 +144,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   }
   int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
                                   positioned ? &hash : nullptr, block, block_size);
-  read.counted_to = read.counted_from + taken;
+  read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
   read.read_failed = source.failed;
   read.read_to_end = !source.failed;
   read.period_left_out = state.period_left_out;
@@ -137,8 +163,7 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   console_info(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
-  LogFileState state;
-  attach_period(run, state);
+  LogFileState state = file_state(run);
   read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size);
   LogFileRead read;
   read.path = kStandardInputName;
@@ -155,6 +180,8 @@ void read_logs(RunState& run) {
     fatal(run.console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
   if (files.empty()) return;
+  if (!settings.unparsed_file.empty())
+    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
   for (const LogFile& file : files) {
@@ -166,4 +193,5 @@ void read_logs(RunState& run) {
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
     console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
+  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
 }

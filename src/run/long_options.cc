@@ -6,7 +6,10 @@
 #include "run/echomail_options.h"
 #include "output/report_writer.h"
 #include "run/period_options.h"
+#include "run/data_outputs.h"
+#include "run/parallel_options.h"
 #include "run/run_state.h"
+#include "run/unparsed_option.h"
 #include "stats/text_scan.h"
 
 namespace {
@@ -20,6 +23,7 @@ const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
     {"quiet", false, early_quiet, nullptr},
+    {"unparsed", true, nullptr, apply_unparsed},
     {"from", true, early_from, nullptr},
     {"to", true, early_to, nullptr},
     {"days", true, early_days, nullptr},
@@ -29,6 +33,11 @@ const LongOption kLongOptions[] = {
     {"charset", true, nullptr, apply_charset},
     {"echotoss", true, early_echotoss, apply_echotoss},
     {"area", true, early_area, apply_area},
+    {"json", true, early_json, apply_json},
+    {"csv", true, early_csv, apply_csv},
+    {"top", true, early_top, apply_top},
+    {"threads", true, early_threads, apply_threads},
+    {"chunk-size", true, early_chunk_size, apply_chunk_size},
 };
 
 // Splits "--name=value" into its name and value.

@@ -14,6 +14,7 @@
 #include "base/console.h"
 #include "base/run_settings.h"
 #include "platform/files.h"
+#include "log/unparsed_lines.h"
 #include "log/log_period.h"
 #include "log/log_position.h"
 #include "period/day_selection.h"
@@ -61,6 +62,9 @@ struct RunState {
   bool report_write_failed = false;   // the report file had a write error
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
+  UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
+  bool json_write_failed = false;     // the --json document was not written
+  bool csv_write_failed = false;      // a --csv file was not written
   // With -l: the log positions of the history file appended to, as read
   // before the logs, and how far that file was read for them.
   std::vector<LogPosition> earlier_positions;
