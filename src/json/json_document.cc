@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/utf8_text.h"
+#include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -22,9 +23,7 @@ std::string iso8601_local(const std::tm& local) {
 
 // A share as the report shows it, two decimals.
 static double shown_percent(float share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
-  return std::strtod(text, nullptr);
+  return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
 static Json day_object(const DayRow& d) {
