@@ -43,4 +43,5 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  std::string html_file;                    // --html: the statistics page, when given
 };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "html/html_output.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -15,6 +16,7 @@ void early_version(Console&, EarlyOptions& early, std::string_view) { early.vers
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"html", true, early_html_option, apply_html_option},
 };
 
 // Splits "--name=value" into its name and value.

@@ -5,6 +5,7 @@
 #include "areas/areas_file.h"
 #include "history/history_reader.h"
 #include "history/history_writer.h"
+#include "html/html_output.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
@@ -75,10 +76,11 @@ int run_program(RunState& run, int argc, const char* const* argv) {
 
   message_end_part(run);
   if (!close_report_file(run)) run.report_write_failed = true;
+  bool html_failed = !write_html_output(run);
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed;
+  bool output_failed = run.report_write_failed || run.messages.write_failed || html_failed;
   int status = output_failed ? 1 : 0;
   if (settings.delete_logs) {
     if (output_failed || run.history_write_failed) {

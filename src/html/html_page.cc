@@ -1,0 +1,357 @@
+#include "html/html_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "html/html_text.h"
+#include "html/page_style.h"
+#include "html/svg_charts.h"
+
+namespace {
+
+constexpr size_t kTopAreas = 20;
+
+std::string count_text(uint64_t value) {
+  std::string text;
+  append_count(text, value);
+  return text;
+}
+
+std::string percent_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f%%", value);
+  return text;
+}
+
+// The run time as the runtime report words it, from seconds.
+std::string duration_text(uint32_t seconds) {
+  char text[64];
+  if (seconds > 86400)
+    std::snprintf(text, sizeof text, "%.1f days", seconds / 86400.0);
+  else if (seconds > 3599)
+    std::snprintf(text, sizeof text, "%.1f hours", seconds / 3600.0);
+  else if (seconds > 59)
+    std::snprintf(text, sizeof text, "%.1f minutes", seconds / 60.0);
+  else
+    std::snprintf(text, sizeof text, "%u seconds", seconds);
+  return text;
+}
+
+void cell(std::string& out, uint64_t value) {
+  out += "<td>";
+  out += std::to_string(value);
+  out += "</td>";
+}
+
+void text_cell(std::string& out, std::string_view text) {
+  out += "<td class=\"text\">";
+  append_escaped(out, text);
+  out += "</td>";
+}
+
+void row_head(std::string& out, std::string_view text) {
+  out += "<th scope=\"row\">";
+  append_escaped(out, text);
+  out += "</th>";
+}
+
+// <thead> of column names; names beginning with '#' are numeric columns.
+void table_head(std::string& out, std::initializer_list<std::string_view> names) {
+  out += "<thead><tr>";
+  for (std::string_view name : names) {
+    bool numeric = !name.empty() && name[0] == '#';
+    if (numeric) name.remove_prefix(1);
+    out += numeric ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\" class=\"text\">";
+    out += name;
+    out += "</th>";
+  }
+  out += "</tr></thead>\n";
+}
+
+void open_table(std::string& out, std::string_view label) {
+  out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"";
+  out += label;
+  out += "\"><table class=\"sortable\">\n";
+}
+
+void section_heading(std::string& out, std::string_view id, std::string_view title) {
+  out += "<section aria-labelledby=\"";
+  out += id;
+  out += "-h\">\n<h2 id=\"";
+  out += id;
+  out += "-h\">";
+  out += title;
+  out += "</h2>\n";
+}
+
+void figure(std::string& out, std::string_view label, const std::string& value,
+            const std::string& note = std::string()) {
+  out += "<li><span class=\"label\">";
+  out += label;
+  out += "</span> <span class=\"value\">";
+  out += value;
+  out += "</span>";
+  if (!note.empty()) out += " <span class=\"note\">" + note + "</span>";
+  out += "</li>\n";
+}
+
+void run_heading(std::string& out, const PageData& page) {
+  out += "<header>\n<h1>EchoMail activity of ";
+  append_escaped(out, page.system_address);
+  out += "</h1>\n";
+  if (!page.title.empty()) {
+    out += "<p class=\"subtitle\">";
+    append_escaped(out, page.title);
+    out += "</p>\n";
+  }
+  out += "<p class=\"meta\">Period <time datetime=\"";
+  append_escaped(out, page.period_first);
+  out += "\">";
+  out += day_label(page.period_first, true);
+  out += "</time> to <time datetime=\"";
+  append_escaped(out, page.period_last);
+  out += "\">";
+  out += day_label(page.period_last, true);
+  out += "</time> \xC2\xB7 generated <time datetime=\"";
+  append_escaped(out, page.generated);
+  out += "\">";
+  std::string shown = page.generated;
+  if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
+  append_escaped(out, shown);
+  out += "</time></p>\n</header>\n";
+}
+
+void key_figures(std::string& out, const PageData& page) {
+  const PageFigures& f = page.figures;
+  section_heading(out, "figures", "Key figures");
+  out += "<ul class=\"figures\">\n";
+  figure(out, "Inbound echomail", count_text(f.echo_in));
+  double dupe_share = f.echo_in + f.echo_dupes == 0
+                          ? 0.0
+                          : 100.0 * f.echo_dupes / (static_cast<double>(f.echo_in) + f.echo_dupes);
+  figure(out, "Duplicates", count_text(f.echo_dupes), percent_text(dupe_share) + " of arrivals");
+  figure(out, "Outbound echomail", count_text(f.echo_sent));
+  figure(out, "Inbound packets", count_text(f.packets), count_text(f.packet_bytes) + " bytes");
+  figure(out, "Bundles", count_text(f.bundles), count_text(f.bundle_bytes) + " bytes");
+  figure(out, "Netmail in", count_text(f.netmail_in));
+  figure(out, "Netmail out", count_text(f.netmail_out));
+  figure(out, "Runs", count_text(f.runs), duration_text(f.run_seconds) + " processing");
+  figure(out, "Days", count_text(f.days));
+  out += "</ul>\n</section>\n";
+}
+
+void daily_section(std::string& out, const PageData& page) {
+  section_heading(out, "daily", "Daily traffic");
+  append_daily_chart(out, page.days);
+  out += "</section>\n";
+}
+
+void top_areas_section(std::string& out, const PageData& page) {
+  std::vector<const PageArea*> busiest;
+  for (const PageArea& area : page.areas) busiest.push_back(&area);
+  std::stable_sort(busiest.begin(), busiest.end(),
+                   [](const PageArea* a, const PageArea* b) { return a->total > b->total; });
+  if (busiest.size() > kTopAreas) busiest.resize(kTopAreas);
+  std::vector<ChartBar> bars;
+  for (const PageArea* area : busiest) bars.push_back({area->tag, area->total});
+  section_heading(out, "top", "Busiest areas");
+  if (bars.empty())
+    out += "<p>No area had traffic.</p>\n";
+  else
+    append_bar_chart(out, "top-chart",
+                     "The " + std::to_string(bars.size()) + " busiest areas by inbound echomail",
+                     "inbound", bars);
+  out += "</section>\n";
+}
+
+void traffic_section(std::string& out, const PageData& page) {
+  section_heading(out, "traffic", "EchoMail traffic");
+  open_table(out, "EchoMail traffic by area");
+  out += "<caption class=\"notes\">" + std::to_string(page.areas.size()) +
+         (page.areas.size() == 1 ? " area" : " areas") + " with traffic</caption>\n";
+  table_head(out, {"Area", "#Total", "#Average", "#Dupes", "#Max/day", "#Min/day", "#Traffic",
+                   "Notes"});
+  out += "<tbody>\n";
+  uint32_t dupe_marked = 0, no_inbound_marked = 0;
+  for (const PageArea& area : page.areas) {
+    out += "<tr>";
+    row_head(out, area.tag);
+    cell(out, area.total);
+    cell(out, area.average);
+    cell(out, area.dupes);
+    cell(out, area.max_day);
+    cell(out, area.min_day);
+    out += "<td>" + percent_text(area.share_percent) + "</td><td class=\"marks\">";
+    if (area.dupe_marker) {
+      out += "<abbr title=\"duplicates\">!</abbr>";
+      ++dupe_marked;
+    }
+    if (area.no_inbound_marker) {
+      out += "<abbr title=\"no inbound traffic\">#</abbr>";
+      ++no_inbound_marked;
+    }
+    out += "</td></tr>\n";
+  }
+  out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
+  cell(out, page.area_total_in);
+  cell(out, page.area_total_average);
+  cell(out, page.area_total_dupes);
+  out += "<td></td><td></td><td>100.00%</td><td></td></tr></tfoot>\n</table></div>\n";
+  if (dupe_marked != 0 || no_inbound_marked != 0) {
+    out += "<p class=\"notes\">";
+    if (dupe_marked != 0)
+      out += "! = duplicates (in " + std::to_string(dupe_marked) +
+             (dupe_marked == 1 ? " area)" : " areas)");
+    if (dupe_marked != 0 && no_inbound_marked != 0) out += "<br>";
+    if (no_inbound_marked != 0)
+      out += "# = no inbound traffic but local or duplicate traffic exists (in " +
+             std::to_string(no_inbound_marked) + (no_inbound_marked == 1 ? " area)" : " areas)");
+    out += "</p>\n";
+  }
+  out += "</section>\n";
+}
+
+void share_bar(std::string& out, double percent) {
+  char width[32];
+  std::snprintf(width, sizeof width, "%.1f", std::clamp(percent, 0.0, 100.0));
+  out += "<svg class=\"share\" viewBox=\"0 0 100 10\" aria-hidden=\"true\">"
+         "<rect class=\"track\" width=\"100\" height=\"10\"/><rect class=\"in\" width=\"";
+  out += width;
+  out += "\" height=\"10\"/></svg>";
+}
+
+void node_row(std::string& out, const PageNode& node, bool outbound, bool totals) {
+  out += "<tr>";
+  row_head(out, node.address);
+  cell(out, node.packet_bytes);
+  cell(out, node.echo_in);
+  if (outbound) cell(out, node.echo_sent);
+  cell(out, node.echo_dupes);
+  cell(out, node.netmail_in);
+  out += "<td>" + percent_text(node.share_percent) + "</td><td>";
+  out += percent_text(node.byte_share_percent);
+  if (!totals) share_bar(out, node.byte_share_percent);
+  out += "</td></tr>\n";
+}
+
+void network_section(std::string& out, const PageData& page) {
+  section_heading(out, "network", "Inbound distribution");
+  open_table(out, "Inbound distribution by address");
+  if (page.show_outbound)
+    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Echo out", "#Dupes", "#Net in",
+                     "#Traffic", "#Share of bytes"});
+  else
+    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Dupes", "#Net in", "#Traffic",
+                     "#Share of bytes"});
+  out += "<tbody>\n";
+  for (const PageNode& node : page.nodes) node_row(out, node, page.show_outbound, false);
+  out += "</tbody>\n<tfoot>";
+  node_row(out, page.node_totals, page.show_outbound, true);
+  out += "</tfoot>\n</table></div>\n</section>\n";
+}
+
+void dupes_section(std::string& out, const PageData& page) {
+  section_heading(out, "dupes", "Duplicates");
+  if (page.dupes.empty()) {
+    out += "<p>No duplicates found.</p>\n</section>\n";
+    return;
+  }
+  uint64_t total = 0;
+  open_table(out, "Duplicates by address and area");
+  table_head(out, {"Address", "Area", "#Count"});
+  out += "<tbody>\n";
+  for (const PageDupe& dupe : page.dupes) {
+    out += "<tr>";
+    row_head(out, dupe.address);
+    text_cell(out, dupe.area);
+    cell(out, dupe.count);
+    out += "</tr>\n";
+    total += dupe.count;
+  }
+  out += "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th><td></td>";
+  cell(out, total);
+  out += "</tr></tfoot>\n</table></div>\n</section>\n";
+}
+
+void tag_list(std::string& out, const std::vector<std::string>& tags) {
+  out += "<ul class=\"tags\">\n";
+  for (const std::string& tag : tags) {
+    out += "<li>";
+    append_escaped(out, tag);
+    out += "</li>\n";
+  }
+  out += "</ul>\n";
+}
+
+void zero_section(std::string& out, const PageData& page) {
+  section_heading(out, "zero", "Zero traffic");
+  std::string count = std::to_string(page.zero_traffic.size()) + " of " +
+                      std::to_string(page.area_count) + " areas";
+  if (page.zero_traffic.empty())
+    out += "<p>All " + std::to_string(page.area_count) + " areas had " +
+           std::to_string(page.zero_threshold + 1ull) + " or more messages.</p>\n";
+  else if (page.zero_threshold != 0)
+    out += "<p>" + count + " had traffic of " + std::to_string(page.zero_threshold) +
+           " or fewer messages during the period.</p>\n";
+  else
+    out += "<p>" + count + " had no traffic during the period.</p>\n";
+  if (!page.zero_traffic.empty()) tag_list(out, page.zero_traffic);
+  out += "</section>\n";
+}
+
+void unknown_section(std::string& out, const std::vector<std::string>& tags) {
+  section_heading(out, "unknown", "Areas missing from the areas file");
+  if (tags.empty()) {
+    out += "<p>Every area with traffic is in the areas file.</p>\n</section>\n";
+    return;
+  }
+  out += "<p>" + std::to_string(tags.size()) +
+         (tags.size() == 1 ? " area has" : " areas have") +
+         " traffic but no line in the areas file.</p>\n";
+  tag_list(out, tags);
+  out += "</section>\n";
+}
+
+}  // namespace
+
+std::string render_html_page(const PageData& page) {
+  std::string out;
+  out.reserve(64 * 1024 + page.areas.size() * 220 + page.nodes.size() * 260 +
+              page.dupes.size() * 120 + page.days.size() * 300);
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  // Nothing but the page itself may load: no request leaves it.
+  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'; img-src data:; script-src '";
+  out += kSortScriptHash;
+  out += "'\">\n<meta name=\"generator\" content=\"";
+  append_escaped(out, page.program);
+  out += "\">\n<title>EchoMail statistics of ";
+  append_escaped(out, page.system_address);
+  out += ", ";
+  append_escaped(out, page.period_first);
+  out += " to ";
+  append_escaped(out, page.period_last);
+  out += "</title>\n<style>";
+  out += kPageStyle;
+  out += "</style>\n</head>\n<body>\n<main>\n";
+
+  run_heading(out, page);
+  key_figures(out, page);
+  daily_section(out, page);
+  if (page.traffic_shown) {
+    top_areas_section(out, page);
+    traffic_section(out, page);
+  }
+  if (page.network_shown) network_section(out, page);
+  if (page.dupes_shown) dupes_section(out, page);
+  if (page.zero_shown) zero_section(out, page);
+  if (page.unknown_areas) unknown_section(out, *page.unknown_areas);
+
+  out += "<footer>Made by ";
+  append_escaped(out, page.program);
+  out += ".</footer>\n</main>\n<script>";
+  out += kSortScript;
+  out += "</script>\n</body>\n</html>\n";
+  return out;
+}
