@@ -63,19 +63,63 @@ bool file_exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// Standard input of the binary: closed, or a pipe fed by a process of its own.
+struct BinaryInput {
+  const std::string* text = nullptr;
+};
+
+static void feed_standard_input(const std::string& text) {
+  int feed[2];
+  if (pipe(feed) != 0) _exit(127);
+  if (fork() == 0) {
+    close(feed[0]);
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+      ssize_t n = write(feed[1], p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(feed[1]);
+  dup2(feed[0], 0);
+  close(feed[0]);
+}
+
+static std::string read_all(int fd) {
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
 static BinaryResult run_binary_with(const std::string& dir, const std::vector<std::string>& args,
-                                    const std::vector<std::string>& env, const unsigned* uid) {
+                                    const std::vector<std::string>& env, const unsigned* uid,
+                                    BinaryInput input = {}) {
   BinaryResult result;
   int pipefd[2];
   if (pipe(pipefd) != 0) return result;
+  // Standard error goes to an unlinked scratch file, read once the run ended.
+  char err_name[] = "/tmp/cairnlog-stderr-XXXXXX";
+  int errfd = mkstemp(err_name);
+  if (errfd < 0) return result;
+  unlink(err_name);
   pid_t pid = fork();
   if (pid == 0) {
     if (uid && (setgroups(0, nullptr) != 0 || setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(pipefd[1], 1);
+    dup2(errfd, 2);
     close(pipefd[0]);
     close(pipefd[1]);
-    close(0);
+    close(errfd);
+    if (input.text)
+      feed_standard_input(*input.text);
+    else
+      close(0);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     std::string binary = CAIRNLOG_BINARY;
@@ -87,14 +131,20 @@ static BinaryResult run_binary_with(const std::string& dir, const std::vector<st
     _exit(127);
   }
   close(pipefd[1]);
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+  result.output = read_all(pipefd[0]);
   close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(errfd, 0, SEEK_SET);
+  result.errors = read_all(errfd);
+  close(errfd);
   return result;
+}
+
+BinaryResult run_binary_with_input(const std::string& dir, const std::vector<std::string>& args,
+                                   const std::string& input) {
+  return run_binary_with(dir, args, {}, nullptr, BinaryInput{&input});
 }
 
 BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
@@ -105,4 +155,31 @@ BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& 
 BinaryResult run_binary_as(unsigned uid, const std::string& dir,
                            const std::vector<std::string>& args) {
   return run_binary_with(dir, args, {}, &uid);
+}
+
+BinaryResult run_shell(const std::string& dir, const std::string& script) {
+  std::string binary = std::string("CAIRNLOG=") + CAIRNLOG_BINARY;
+  std::string command = "exec 2>ERR </dev/null; " + script;
+  BinaryResult result;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    dup2(pipefd[1], 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    putenv(binary.data());
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipefd[1]);
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.output.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }

@@ -32,6 +32,7 @@ std::vector<std::string> split_lines(const std::string& text, char end = '\n');
 struct BinaryResult {
   int status = -1;
   std::string output;  // standard output, byte for byte
+  std::string errors;  // standard error, byte for byte
 };
 
 // Runs the cairnlog binary in `dir` with the arguments; standard input is
@@ -39,7 +40,16 @@ struct BinaryResult {
 BinaryResult run_binary(const std::string& dir, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {});
 
+// The same with `input` arriving on standard input through a pipe.
+BinaryResult run_binary_with_input(const std::string& dir, const std::vector<std::string>& args,
+                                   const std::string& input);
+
 // The same, with the binary running as the user `uid` (with that number as
 // its group and no others); status 126 when the switch of user failed.
 BinaryResult run_binary_as(unsigned uid, const std::string& dir,
                            const std::vector<std::string>& args);
+
+// Runs a shell script in `dir` with the binary's path in $CAIRNLOG (for
+// limits, redirections and closed descriptors); standard output is
+// captured, standard error goes to the file ERR in `dir`.
+BinaryResult run_shell(const std::string& dir, const std::string& script);

@@ -34,6 +34,7 @@ static void read_area_line(RunState& run, std::string_view line, char* tag) {
   }
   look_up_area(run.stats, run.console, std::string_view(tag, length));
   AreaStats& area = run.stats.areas.current_record();
+  area.listed = true;
 
   for (;;) {
     scan_space(c);
@@ -52,7 +53,7 @@ void read_areas_file(RunState& run, std::string_view path) {
     console_print(console, "cannot open area definition file %s.\n", lower.c_str());
     return;
   }
-  console_print(console, "collecting additional areas from %s ... ", lower.c_str());
+  console_info(console, "collecting additional areas from %s ... ", lower.c_str());
 
   TextReader reader;
   text_reader_start(reader, fd, run.line_buffer.get(), kLineBufferSize, kAreasPieceLength);
@@ -68,7 +69,7 @@ void read_areas_file(RunState& run, std::string_view path) {
   }
   close_file(fd);
 
-  console_print(console, "%d areas\n", run.stats.areas.count());
+  console_info(console, "%d areas\n", run.stats.areas.count());
   if (run.stats.areas.count() == 0)
     fatal(console, "\nfurther processing unwise without areas to process!\n");
 }

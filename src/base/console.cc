@@ -21,12 +21,46 @@ static void console_vprint(Console& console, const char* format, va_list args) {
   console_write(console, std::string_view(big.data(), static_cast<size_t>(n)));
 }
 
+static void write_err(Console& console, std::string_view text) {
+  if (console.capture_err) {
+    console.capture_err->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), console.err);
+}
+
+// Quiet: each line on standard error with the program's name before it. The
+// carriage returns, line ends and indentation that lay out an interactive
+// console are left out where a line begins.
+static void write_quiet(Console& console, std::string_view text) {
+  if (!console.capture) std::fflush(console.out);
+  while (!text.empty()) {
+    if (console.err_line_start) {
+      size_t skip = text.find_first_not_of("\r\n ");
+      if (skip == std::string_view::npos) return;
+      text.remove_prefix(skip);
+      write_err(console, "cairnlog: ");
+      console.err_line_start = false;
+    }
+    size_t end = text.find('\n');
+    size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    write_err(console, text.substr(0, length));
+    if (end != std::string_view::npos) console.err_line_start = true;
+    text.remove_prefix(length);
+  }
+}
+
 void console_write(Console& console, std::string_view text) {
+  if (console.quiet) {
+    write_quiet(console, text);
+    return;
+  }
   if (console.capture) {
     console.capture->append(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), console.out);
+  if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
+    console.write_failed = true;
 }
 
 void console_print(Console& console, const char* format, ...) {
@@ -36,8 +70,16 @@ void console_print(Console& console, const char* format, ...) {
   va_end(args);
 }
 
+void console_info(Console& console, const char* format, ...) {
+  if (console.quiet) return;
+  va_list args;
+  va_start(args, format);
+  console_vprint(console, format, args);
+  va_end(args);
+}
+
 void console_flush(Console& console) {
-  if (!console.capture) std::fflush(console.out);
+  if (!console.capture && std::fflush(console.out) != 0) console.write_failed = true;
   if (!console.capture_err) std::fflush(console.err);
 }
 
@@ -61,18 +103,43 @@ void console_error(Console& console, const char* format, ...) {
   va_end(args);
 }
 
+// A quiet console ends its last line before the run ends.
+static void end_quiet_line(Console& console) {
+  if (console.quiet && !console.err_line_start) {
+    write_err(console, "\n");
+    console.err_line_start = true;
+  }
+}
+
 void fatal(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
   console_vprint(console, format, args);
   va_end(args);
+  end_quiet_line(console);
+  for (const std::string& path : console.discard_on_fatal) std::remove(path.c_str());
+  console.discard_on_fatal.clear();
+  int status = console_end_status(console, 1);
+  if (console.end_run) console.end_run(status);
+  std::exit(status);
+}
+
+int console_end_status(Console& console, int status) {
   console_flush(console);
-  if (console.end_run) console.end_run(1);
-  std::exit(1);
+  if (console.capture || !(console.write_failed || std::ferror(console.out))) return status;
+  static const char kLine[] = "cairnlog: write error on standard output\n";
+  if (console.capture_err) {
+    console.capture_err->append(kLine);
+  } else {
+    std::fwrite(kLine, 1, sizeof kLine - 1, console.err);
+    std::fflush(console.err);
+  }
+  return status == 0 ? 1 : status;
 }
 
 void finish(Console& console, int status) {
-  console_flush(console);
+  end_quiet_line(console);
+  status = console_end_status(console, status);
   if (console.end_run) console.end_run(status);
   std::exit(status);
 }

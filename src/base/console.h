@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Console {
   FILE* out = stdout;              // where lines go when nothing captures them
@@ -15,8 +16,24 @@ struct Console {
   void (*end_run)(int status) = nullptr;
   FILE* err = stderr;                  // refusals of the command line and other errors
   std::string* capture_err = nullptr;  // tests: collect the error bytes here
+  // Quiet (for cron): information lines are dropped, and every other line
+  // goes to `err`, each beginning with the program's name.
+  bool quiet = false;
+  bool err_line_start = true;  // quiet: the next byte on `err` begins a line
+  // A write to `out` failed (a full device, a closed pipe): the run goes on
+  // and ends with status 1.
+  bool write_failed = false;
+  // Temporary files a run ending on a fatal error removes (a report not yet
+  // put in place).
+  std::vector<std::string> discard_on_fatal = {};
 };
 
+// Information lines: what is being read, processed, collected, generated,
+// written and deleted, progress and timings. A quiet console drops them.
+void console_info(Console& console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Every other line (warnings, refusals, errors, requested texts).
 void console_write(Console& console, std::string_view text);
 void console_print(Console& console, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -31,6 +48,10 @@ void console_verror(Console& console, const char* format, va_list args);
 // has one) and ends the process with exit status 1.
 [[noreturn]] void fatal(Console& console, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Flushes the console and returns the status the run ends with: `status`,
+// or 1 after a failed console write, which is then told on standard error.
+int console_end_status(Console& console, int status);
 
 // Flushes the console and ends the process with `status` (the usage and
 // help texts end a run this way).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Flags are counters: each switch adds one, and a flag is on when not zero.
 using Flag = int16_t;
@@ -19,15 +20,15 @@ struct RunSettings {
   Flag write_report_file = 0;               // -o; on when neither -o nor -m
   std::string report_file = "CAIRNLOG.RPT";  // -o
   Flag message_mode = 0;                    // -m
-  std::string message_dir;                  // -m; "/" appended by the message series
+  std::string message_dir;                  // -m, as given
   std::string from_name = "CAIRNLog v1.0";  // -u
   std::string to_name = "All";              // -x
   std::string title;                        // -t
   char filler = ' ';                        // -f: fill character of report rows
   std::string areas_file = "AREAS.BBS";     // -a (a pattern)
   Flag areas_loaded = 0;                    // set once the areas files were read
-  std::string log_file = "CAIRN.LOG";       // log file argument (a pattern)
-  Flag log_file_given = 0;                  // log file argument present
+  std::string log_file = "CAIRN.LOG";       // the first log file argument (a pattern)
+  Flag log_file_given = 0;                  // log file arguments present
   Flag delete_logs = 0;                     // -k
   std::string history_in = "CAIRNLOG.DAT";  // -i with a name (a pattern)
   Flag read_history = 0;                    // -i
@@ -43,5 +44,20 @@ struct RunSettings {
   Flag report_zero = 1;                     // -r z
   Flag show_outbound = 0;                   // -w
   uint32_t zero_threshold = 0;              // -z: traffic at or below counts as none
+  // Every log file argument in the order given ("-" is standard input);
+  // empty when none was given, and then log_file is the one pattern.
+  std::vector<std::string> log_patterns;
+  uint32_t top_rows = 0;                    // --top: rows the network, duplicate and traffic
+                                            // reports list; 0 lists every row
+  Flag period_selected = 0;                 // --from, --to, --days, --period given
+  int32_t period_first = 0;                 // --from, --days, --period: first day in (day 0 is 1970-01-01)
+  int32_t period_last = 0;                  // --to, --days, --period: last day in
+  std::string echomail_address;             // --echomail: zone:net/node[.point]; empty: plain parts
+  uint16_t echomail_net = 0;                // --echomail: the header's origin net
+  uint16_t echomail_node = 0;               // --echomail: the header's origin node
+  std::string origin_text = "CAIRNLog statistics";  // --origin
+  std::string charset = "CP437 2";          // --charset: the CHRS line's value
+  std::string echotoss_file;                // --echotoss
+  std::string echotoss_area;                // --area: the line added to the echotoss file
   std::string html_file;                    // --html: the statistics page, when given
 };

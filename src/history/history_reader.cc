@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "history/history_blocks.h"
 #include "history/history_record.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
@@ -14,21 +15,35 @@
 constexpr size_t kHistoryPieceLength = 8190;
 constexpr size_t kHistoryBlockSize = 64 * 1024;
 
-void read_history_file(RunState& run, std::string_view path, char* block, size_t block_size) {
+// The one place where a block of a history file is taken or passed over as
+// a whole; a block is merged only once it is known to be all there.
+static bool block_is_merged(RunState& run, const HistoryBlock& block, const std::string& lower) {
+  if (!history_block_complete(block)) {
+    console_print(run.console, "history block of %s in %s is incomplete, ignored\n",
+                  block.date.c_str(), lower.c_str());
+    return false;
+  }
+  return true;
+}
+
+void read_history_file(RunState& run, std::string_view path, char* buffer, size_t buffer_size) {
   std::string lower = ascii_lower(path);
   int fd = open_for_reading(path);
   if (fd < 0) {
     console_print(run.console, "can't open history file (%s) for read.\n", lower.c_str());
     return;
   }
-  console_print(run.console, "collecting data from history file (%s)\n", lower.c_str());
+  console_info(run.console, "collecting data from history file (%s)\n", lower.c_str());
   HistoryBlockState state;
   history_block_start(state);
-  TextReader reader;
-  text_reader_start(reader, fd, block, block_size, kHistoryPieceLength);
-  TextPiece piece;
-  while (text_reader_next(reader, piece))
-    merge_history_line(run.stats, run.console, state, piece.text);
+  HistoryBlockReader blocks;
+  history_blocks_start(blocks, fd, buffer, buffer_size, kHistoryPieceLength);
+  HistoryBlock block;
+  while (next_history_block(blocks, block)) {
+    if (!block_is_merged(run, block, lower)) continue;
+    for (size_t i = 0; i < block.pieces.size(); ++i)
+      merge_history_line(run.stats, run.console, state, history_block_piece(block, i));
+  }
   close_file(fd);
 }
 

@@ -14,7 +14,7 @@ void append_history(RunState& run) {
     run.history_write_failed = true;
     return;
   }
-  console_print(run.console, "writing to history file (%s)\n", lower.c_str());
+  console_info(run.console, "writing to history file (%s)\n", lower.c_str());
   // One write of the whole block: a reader or a crash never meets half of it.
   std::string block = build_history_block(run.stats, local_time_now());
   long long size_before = open_file_size(fd);

@@ -95,34 +95,34 @@ void figure(std::string& out, std::string_view label, const std::string& value,
   out += "</li>\n";
 }
 
-void run_heading(std::string& out, const PageData& page) {
+void run_heading(std::string& out, const RunModel& run, const PageContext& context) {
   out += "<header>\n<h1>EchoMail activity of ";
-  append_escaped(out, page.system_address);
+  append_escaped(out, run.system_address);
   out += "</h1>\n";
-  if (!page.title.empty()) {
+  if (!context.title.empty()) {
     out += "<p class=\"subtitle\">";
-    append_escaped(out, page.title);
+    append_escaped(out, context.title);
     out += "</p>\n";
   }
   out += "<p class=\"meta\">Period <time datetime=\"";
-  append_escaped(out, page.period_first);
+  append_escaped(out, run.first_day);
   out += "\">";
-  out += day_label(page.period_first, true);
+  out += day_label(run.first_day, true);
   out += "</time> to <time datetime=\"";
-  append_escaped(out, page.period_last);
+  append_escaped(out, run.last_day);
   out += "\">";
-  out += day_label(page.period_last, true);
+  out += day_label(run.last_day, true);
   out += "</time> \xC2\xB7 generated <time datetime=\"";
-  append_escaped(out, page.generated);
+  append_escaped(out, context.generated);
   out += "\">";
-  std::string shown = page.generated;
+  std::string shown = context.generated;
   if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
   append_escaped(out, shown);
   out += "</time></p>\n</header>\n";
 }
 
-void key_figures(std::string& out, const PageData& page) {
-  const PageFigures& f = page.figures;
+void key_figures(std::string& out, const RunModel& run) {
+  const PeriodTotals& f = run.totals;
   section_heading(out, "figures", "Key figures");
   out += "<ul class=\"figures\">\n";
   figure(out, "Inbound echomail", count_text(f.echo_in));
@@ -136,24 +136,25 @@ void key_figures(std::string& out, const PageData& page) {
   figure(out, "Netmail in", count_text(f.netmail_in));
   figure(out, "Netmail out", count_text(f.netmail_out));
   figure(out, "Runs", count_text(f.runs), duration_text(f.run_seconds) + " processing");
-  figure(out, "Days", count_text(f.days));
+  figure(out, "Days", count_text(run.days));
   out += "</ul>\n</section>\n";
 }
 
-void daily_section(std::string& out, const PageData& page) {
+void daily_section(std::string& out, const RuntimeModel& runtime) {
   section_heading(out, "daily", "Daily traffic");
-  append_daily_chart(out, page.days);
+  append_daily_chart(out, runtime.days);
   out += "</section>\n";
 }
 
-void top_areas_section(std::string& out, const PageData& page) {
-  std::vector<const PageArea*> busiest;
-  for (const PageArea& area : page.areas) busiest.push_back(&area);
+void top_areas_section(std::string& out, const TrafficModel& traffic) {
+  std::vector<const AreaRow*> busiest;
+  for (const AreaRow& area : traffic.rows)
+    if (!area.quiet) busiest.push_back(&area);
   std::stable_sort(busiest.begin(), busiest.end(),
-                   [](const PageArea* a, const PageArea* b) { return a->total > b->total; });
+                   [](const AreaRow* a, const AreaRow* b) { return a->total > b->total; });
   if (busiest.size() > kTopAreas) busiest.resize(kTopAreas);
   std::vector<ChartBar> bars;
-  for (const PageArea* area : busiest) bars.push_back({area->tag, area->total});
+  for (const AreaRow* area : busiest) bars.push_back({area->tag, area->total});
   section_heading(out, "top", "Busiest areas");
   if (bars.empty())
     out += "<p>No area had traffic.</p>\n";
@@ -164,16 +165,16 @@ void top_areas_section(std::string& out, const PageData& page) {
   out += "</section>\n";
 }
 
-void traffic_section(std::string& out, const PageData& page) {
+void traffic_section(std::string& out, const TrafficModel& traffic) {
   section_heading(out, "traffic", "EchoMail traffic");
   open_table(out, "EchoMail traffic by area");
-  out += "<caption class=\"notes\">" + std::to_string(page.areas.size()) +
-         (page.areas.size() == 1 ? " area" : " areas") + " with traffic</caption>\n";
+  out += "<caption class=\"notes\">" + std::to_string(traffic.listed) +
+         (traffic.listed == 1 ? " area" : " areas") + " with traffic</caption>\n";
   table_head(out, {"Area", "#Total", "#Average", "#Dupes", "#Max/day", "#Min/day", "#Traffic",
                    "Notes"});
   out += "<tbody>\n";
-  uint32_t dupe_marked = 0, no_inbound_marked = 0;
-  for (const PageArea& area : page.areas) {
+  for (const AreaRow& area : traffic.rows) {
+    if (area.quiet) continue;
     out += "<tr>";
     row_head(out, area.tag);
     cell(out, area.total);
@@ -182,20 +183,16 @@ void traffic_section(std::string& out, const PageData& page) {
     cell(out, area.max_day);
     cell(out, area.min_day);
     out += "<td>" + percent_text(area.share_percent) + "</td><td class=\"marks\">";
-    if (area.dupe_marker) {
-      out += "<abbr title=\"duplicates\">!</abbr>";
-      ++dupe_marked;
-    }
-    if (area.no_inbound_marker) {
-      out += "<abbr title=\"no inbound traffic\">#</abbr>";
-      ++no_inbound_marked;
-    }
+    if (area.dupe_marker != ' ') out += "<abbr title=\"duplicates\">!</abbr>";
+    if (area.no_inbound_marker != ' ') out += "<abbr title=\"no inbound traffic\">#</abbr>";
     out += "</td></tr>\n";
   }
   out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
-  cell(out, page.area_total_in);
-  cell(out, page.area_total_average);
-  cell(out, page.area_total_dupes);
+  cell(out, traffic.total_in);
+  cell(out, traffic.total_average);
+  cell(out, traffic.total_dupes);
+  const uint32_t dupe_marked = traffic.dupe_marked;
+  const uint32_t no_inbound_marked = traffic.no_inbound_marked;
   out += "<td></td><td></td><td>100.00%</td><td></td></tr></tfoot>\n</table></div>\n";
   if (dupe_marked != 0 || no_inbound_marked != 0) {
     out += "<p class=\"notes\">";
@@ -220,7 +217,9 @@ void share_bar(std::string& out, double percent) {
   out += "\" height=\"10\"/></svg>";
 }
 
-void node_row(std::string& out, const PageNode& node, bool outbound, bool totals) {
+// A row of the network table; the totals row has no bar.
+void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all_bytes,
+              bool totals) {
   out += "<tr>";
   row_head(out, node.address);
   cell(out, node.packet_bytes);
@@ -228,48 +227,58 @@ void node_row(std::string& out, const PageNode& node, bool outbound, bool totals
   if (outbound) cell(out, node.echo_sent);
   cell(out, node.echo_dupes);
   cell(out, node.netmail_in);
+  double byte_share = all_bytes == 0 ? 0 : 100.0 * node.packet_bytes / all_bytes;
   out += "<td>" + percent_text(node.share_percent) + "</td><td>";
-  out += percent_text(node.byte_share_percent);
-  if (!totals) share_bar(out, node.byte_share_percent);
+  out += percent_text(byte_share);
+  if (!totals) share_bar(out, byte_share);
   out += "</td></tr>\n";
 }
 
-void network_section(std::string& out, const PageData& page) {
+void network_section(std::string& out, const NetworkModel& network, bool outbound) {
   section_heading(out, "network", "Inbound distribution");
   open_table(out, "Inbound distribution by address");
-  if (page.show_outbound)
+  if (outbound)
     table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Echo out", "#Dupes", "#Net in",
                      "#Traffic", "#Share of bytes"});
   else
     table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Dupes", "#Net in", "#Traffic",
                      "#Share of bytes"});
   out += "<tbody>\n";
-  for (const PageNode& node : page.nodes) node_row(out, node, page.show_outbound, false);
+  for (const NodeRow& node : network.rows)
+    if (node.listed) node_row(out, node, outbound, network.packet_bytes, false);
   out += "</tbody>\n<tfoot>";
-  node_row(out, page.node_totals, page.show_outbound, true);
+  NodeRow totals;
+  totals.address = "Totals";
+  totals.packet_bytes = network.packet_bytes;
+  totals.echo_in = network.echo_in;
+  totals.echo_sent = network.echo_sent;
+  totals.echo_dupes = network.echo_dupes;
+  totals.netmail_in = network.netmail_in;
+  totals.share_percent = 100;
+  node_row(out, totals, outbound, network.packet_bytes, true);
   out += "</tfoot>\n</table></div>\n</section>\n";
 }
 
-void dupes_section(std::string& out, const PageData& page) {
+void dupes_section(std::string& out, const DuplicateModel& dupes) {
   section_heading(out, "dupes", "Duplicates");
-  if (page.dupes.empty()) {
+  if (dupes.blocks.empty()) {
     out += "<p>No duplicates found.</p>\n</section>\n";
     return;
   }
-  uint64_t total = 0;
   open_table(out, "Duplicates by address and area");
   table_head(out, {"Address", "Area", "#Count"});
   out += "<tbody>\n";
-  for (const PageDupe& dupe : page.dupes) {
-    out += "<tr>";
-    row_head(out, dupe.address);
-    text_cell(out, dupe.area);
-    cell(out, dupe.count);
-    out += "</tr>\n";
-    total += dupe.count;
+  for (const DupeBlock& block : dupes.blocks) {
+    for (const AreaDupes& area : block.areas) {
+      out += "<tr>";
+      row_head(out, block.address);
+      text_cell(out, area.area);
+      cell(out, area.count);
+      out += "</tr>\n";
+    }
   }
   out += "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th><td></td>";
-  cell(out, total);
+  cell(out, dupes.total);
   out += "</tr></tfoot>\n</table></div>\n</section>\n";
 }
 
@@ -283,19 +292,22 @@ void tag_list(std::string& out, const std::vector<std::string>& tags) {
   out += "</ul>\n";
 }
 
-void zero_section(std::string& out, const PageData& page) {
+void zero_section(std::string& out, const ZeroTrafficModel& zero) {
   section_heading(out, "zero", "Zero traffic");
-  std::string count = std::to_string(page.zero_traffic.size()) + " of " +
-                      std::to_string(page.area_count) + " areas";
-  if (page.zero_traffic.empty())
-    out += "<p>All " + std::to_string(page.area_count) + " areas had " +
-           std::to_string(page.zero_threshold + 1ull) + " or more messages.</p>\n";
-  else if (page.zero_threshold != 0)
-    out += "<p>" + count + " had traffic of " + std::to_string(page.zero_threshold) +
+  std::string count = std::to_string(zero.tags.size()) + " of " +
+                      std::to_string(zero.area_count) + " areas";
+  if (zero.tags.empty())
+    out += "<p>All " + std::to_string(zero.area_count) + " areas had " +
+           std::to_string(zero.threshold + 1ull) + " or more messages.</p>\n";
+  else if (zero.threshold != 0)
+    out += "<p>" + count + " had traffic of " + std::to_string(zero.threshold) +
            " or fewer messages during the period.</p>\n";
   else
     out += "<p>" + count + " had no traffic during the period.</p>\n";
-  if (!page.zero_traffic.empty()) tag_list(out, page.zero_traffic);
+  if (!zero.areas_loaded)
+    out += "<p class=\"notes\">The areas file was not read: areas without any traffic "
+           "are missing from this list.</p>\n";
+  if (!zero.tags.empty()) tag_list(out, zero.tags);
   out += "</section>\n";
 }
 
@@ -314,10 +326,11 @@ void unknown_section(std::string& out, const std::vector<std::string>& tags) {
 
 }  // namespace
 
-std::string render_html_page(const PageData& page) {
+std::string render_html_page(const ReportModel& model, const PageContext& context) {
+  const RunModel& run = model.run;
   std::string out;
-  out.reserve(64 * 1024 + page.areas.size() * 220 + page.nodes.size() * 260 +
-              page.dupes.size() * 120 + page.days.size() * 300);
+  out.reserve(64 * 1024 + model.traffic.rows.size() * 220 + model.network.rows.size() * 300 +
+              model.runtime.days.size() * 300);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   // Nothing but the page itself may load: no request leaves it.
@@ -325,31 +338,31 @@ std::string render_html_page(const PageData& page) {
          "style-src 'unsafe-inline'; img-src data:; script-src '";
   out += kSortScriptHash;
   out += "'\">\n<meta name=\"generator\" content=\"";
-  append_escaped(out, page.program);
+  append_escaped(out, context.program);
   out += "\">\n<title>EchoMail statistics of ";
-  append_escaped(out, page.system_address);
+  append_escaped(out, run.system_address);
   out += ", ";
-  append_escaped(out, page.period_first);
+  append_escaped(out, run.first_day);
   out += " to ";
-  append_escaped(out, page.period_last);
+  append_escaped(out, run.last_day);
   out += "</title>\n<style>";
   out += kPageStyle;
   out += "</style>\n</head>\n<body>\n<main>\n";
 
-  run_heading(out, page);
-  key_figures(out, page);
-  daily_section(out, page);
-  if (page.traffic_shown) {
-    top_areas_section(out, page);
-    traffic_section(out, page);
+  run_heading(out, run, context);
+  key_figures(out, run);
+  if (model.selected.runtime) daily_section(out, model.runtime);
+  if (model.selected.traffic) {
+    top_areas_section(out, model.traffic);
+    traffic_section(out, model.traffic);
   }
-  if (page.network_shown) network_section(out, page);
-  if (page.dupes_shown) dupes_section(out, page);
-  if (page.zero_shown) zero_section(out, page);
-  if (page.unknown_areas) unknown_section(out, *page.unknown_areas);
+  if (model.selected.network) network_section(out, model.network, context.show_outbound);
+  if (model.selected.dupes) dupes_section(out, model.dupes);
+  if (model.selected.zero) zero_section(out, model.zero);
+  if (run.areas_loaded) unknown_section(out, run.unknown_areas);
 
   out += "<footer>Made by ";
-  append_escaped(out, page.program);
+  append_escaped(out, context.program);
   out += ".</footer>\n</main>\n<script>";
   out += kSortScript;
   out += "</script>\n</body>\n</html>\n";

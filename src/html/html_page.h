@@ -4,6 +4,14 @@
 
 #include <string>
 
-#include "html/page_data.h"
+#include "reports/report_model.h"
 
-std::string render_html_page(const PageData& page);
+// What the page shows beside the reports' figures.
+struct PageContext {
+  std::string program;         // name and version
+  std::string title;           // -t, may be empty
+  std::string generated;       // local time, ISO 8601 with offset
+  bool show_outbound = false;  // -w: the network table's echo out column
+};
+
+std::string render_html_page(const ReportModel& model, const PageContext& context);

@@ -109,7 +109,7 @@ uint32_t axis_step(uint32_t maximum, int ticks) {
   return static_cast<uint32_t>(std::min<uint64_t>(10 * power, UINT32_MAX));
 }
 
-void append_daily_chart(std::string& out, const std::vector<PageDay>& days) {
+void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   uint64_t in_sum = 0, dupe_sum = 0;
   uint64_t top = 0;
   size_t busiest = 0;
@@ -160,7 +160,7 @@ void append_daily_chart(std::string& out, const std::vector<PageDay>& days) {
   const double slot = days.empty() ? plot_w : plot_w / static_cast<double>(days.size());
   const double gap = slot >= 6 ? slot * 0.2 : 0;
   for (size_t i = 0; i < days.size(); ++i) {
-    const PageDay& day = days[i];
+    const DayRow& day = days[i];
     double x = kPlotLeft + slot * static_cast<double>(i) + gap / 2;
     out += "<g><title>";
     out += day_label(day.day, true);
@@ -202,7 +202,7 @@ void append_daily_chart(std::string& out, const std::vector<PageDay>& days) {
          "<table class=\"sortable\"><thead><tr><th scope=\"col\" class=\"text\">Day</th>"
          "<th scope=\"col\" class=\"num\">Inbound</th>"
          "<th scope=\"col\" class=\"num\">Duplicates</th></tr></thead><tbody>\n";
-  for (const PageDay& day : days) {
+  for (const DayRow& day : days) {
     out += "<tr><th scope=\"row\">";
     append_escaped(out, day.day);
     out += "</th><td>" + std::to_string(day.echo_in) + "</td><td>" +

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "html/page_data.h"
+#include "reports/runtime_model.h"
 
 // Stacked columns of inbound echomail and duplicates, one per day, with a
 // count axis and date labels.
-void append_daily_chart(std::string& out, const std::vector<PageDay>& days);
+void append_daily_chart(std::string& out, const std::vector<DayRow>& days);
 
 struct ChartBar {
   std::string label;

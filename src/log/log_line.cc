@@ -252,6 +252,10 @@ void interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   std::string_view first;
   words.p = next_word(words.p, words.end, first, kFirstWordLength);
   if (first.empty()) return;
+  if (state.period && !log_line_in_period(*state.period, console, first[0], words.p, words.end)) {
+    state.period_left_out = true;
+    return;
+  }
 
   // Lines that count into the current day have none before the first run
   // begin or run end line (and without history): they change the per-file

@@ -1,8 +1,9 @@
 #include "log/log_reader.h"
 
+#include "log/log_files.h"
 #include "log/log_line.h"
+#include "platform/byte_source.h"
 #include "platform/clock.h"
-#include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/text_reader.h"
@@ -13,53 +14,99 @@ constexpr int16_t kProgressEvery = 350;
 constexpr size_t kLogPieceLength = 2046;
 constexpr size_t kLogBlockSize = 256 * 1024;
 
+// The name a log from standard input goes by on the console.
+constexpr const char* kStandardInputName = "(standard input)";
+
+// Compressed logs are decompressed while they are read.
+static bool is_gzip_name(std::string_view path) {
+  return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
+}
+
+// Reads one log through `source`. `size` is the size of what fd holds, -1
+// when it is not known (standard input): the progress lines then show no
+// share. For compressed data, progress and share are of the compressed bytes.
+// True when the run's period left out some of its lines.
+static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
+                            int64_t size, char* block, size_t block_size) {
+  Console& console = run.console;
+  bool compressed = source.gzip != nullptr;
+  int64_t bytes_read = 0;
+  int16_t progress_lines = 0;
+  LogFileState state;
+  if (run.period.active) {
+    run.log_period.days = &run.period;
+    state.period = &run.log_period;
+  }
+  TextReader reader;
+  text_reader_start(reader, source, block, block_size, kLogPieceLength);
+  TextPiece piece;
+  while (text_reader_next(reader, piece)) {
+    bytes_read += static_cast<int64_t>(piece.counted);
+    if (++progress_lines > kProgressEvery) {
+      int64_t position = compressed ? source.consumed : bytes_read;
+      if (size < 0) {
+        console_info(console, "  %lld bytes            \r", static_cast<long long>(position));
+      } else if (position > 0 && size > 0) {
+        float percent = static_cast<float>(static_cast<double>(position) /
+                                           static_cast<double>(size) * 100.0);
+        console_info(console, "  %lld bytes (%d%%)            \r",
+                     static_cast<long long>(position), static_cast<int>(percent));
+      }
+      progress_lines = 0;
+    }
+    interpret_log_line(run.stats, console, state, piece.text);
+  }
+  if (reader.read_failed)
+    console_print(console, "log file %s could not be read to its end\n", shown.c_str());
+  return state.period_left_out;
+}
+
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
                    size_t block_size) {
   Console& console = run.console;
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
-  console_print(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
-                static_cast<long long>(size));
-
-  int64_t bytes_read = 0;
-  int16_t progress_lines = 0;
-  LogFileState state;
-  TextReader reader;
-  text_reader_start(reader, fd, block, block_size, kLogPieceLength);
-  TextPiece piece;
-  while (text_reader_next(reader, piece)) {
-    bytes_read += static_cast<int64_t>(piece.counted);
-    if (++progress_lines > kProgressEvery) {
-      if (bytes_read > 0 && size > 0) {
-        float percent = static_cast<float>(static_cast<double>(bytes_read) /
-                                           static_cast<double>(size) * 100.0);
-        console_print(console, "  %lld bytes (%d%%)            \r",
-                      static_cast<long long>(bytes_read), static_cast<int>(percent));
-      }
-      progress_lines = 0;
-    }
-    interpret_log_line(run.stats, console, state, piece.text);
+  console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
+               static_cast<long long>(size));
+  ByteSource source;
+  if (!is_gzip_name(path)) {
+    byte_source_plain(source, fd);
+  } else if (!byte_source_gzip(source, fd)) {
+    fatal(console, "out of memory\n");
   }
+  bool left_out = read_log_source(run, source, lower, size, block, block_size);
   run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), reader.read_failed});
+      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
   close_file(fd);
+}
+
+// A log from standard input, which is never deleted.
+static void read_standard_input(RunState& run, char* block, size_t block_size) {
+  console_info(run.console, "\rreading log file %s\n", kStandardInputName);
+  ByteSource source;
+  byte_source_plain(source, 0);
+  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
+  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
 }
 
 void read_logs(RunState& run) {
   const RunSettings& settings = run.settings;
-  std::vector<FoundFile> found = find_files(settings.log_file);
-  if (found.empty()) {
-    if (settings.read_history) return;
+  std::vector<std::string> unmatched;
+  std::vector<LogFile> files = find_log_files(settings, &unmatched);
+  if (!unmatched.empty() && !settings.read_history)
     fatal(run.console, "cannot locate log filename matching (%s)\n",
-          ascii_lower(settings.log_file).c_str());
-  }
-  std::string prefix = path_prefix(settings.log_file);
+          ascii_lower(unmatched.front()).c_str());
+  if (files.empty()) return;
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
-  for (const FoundFile& file : found)
-    read_log_file(run, prefix + file.name, file.size, block.get(), kLogBlockSize);
+  for (const LogFile& file : files) {
+    if (file.standard_input)
+      read_standard_input(run, block.get(), kLogBlockSize);
+    else
+      read_log_file(run, file.path, file.size, block.get(), kLogBlockSize);
+  }
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
-    console_print(run.console, "\rLog read time: %5.1f            \n", elapsed);
+    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
 }

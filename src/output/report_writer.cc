@@ -1,123 +1,162 @@
 #include "output/report_writer.h"
 
 #include <cstdarg>
+#include <string>
 #include <vector>
 
 #include "output/message_writer.h"
 #include "platform/files.h"
-#include "run/run_state.h"
 
 constexpr size_t kReportBufferSize = 16384;
 constexpr size_t kPageWidth = 80;
 
-static bool file_sink_active(const RunState& run) {
-  return run.settings.write_report_file && !run.report.file_output_suppressed;
+static bool file_sink_active(const ReportContext& out) {
+  return out.settings.write_report_file && !out.report.file_output_suppressed;
 }
 
-static bool message_sink_active(const RunState& run) {
-  return run.settings.message_mode && !run.report.message_output_suppressed;
+static bool message_sink_active(const ReportContext& out) {
+  return out.settings.message_mode && !out.report.message_output_suppressed;
 }
 
-static void open_report_file(RunState& run) {
-  ReportWriter& report = run.report;
+static void open_report_file(ReportContext& out) {
+  ReportWriter& report = out.report;
   if (report.report_file_open) return;
-  const std::string& name = run.settings.report_file;
-  console_print(run.console, "generating report to file %s\n", name.c_str());
-  report.report_file = create_for_writing(name);
-  if (!report.report_file)
-    fatal(run.console, "cannot open report file (%s) for output\n", name.c_str());
+  const std::string& name = out.settings.report_file;
+  if (name == kReportToStandardOutput) {
+    console_info(out.console, "generating report to standard output\n");
+    report.report_file = stdout;
+    report.report_file_open = 1;
+    return;
+  }
+  console_info(out.console, "generating report to file %s\n", name.c_str());
+  if (!open_replacement(name, report.replacement))
+    fatal(out.console, "cannot open report file (%s) for output\n", name.c_str());
+  report.report_file = report.replacement.stream;
+  // A run ending on a fatal error leaves the old report as it was.
+  if (!report.replacement.temporary.empty())
+    out.console.discard_on_fatal.push_back(report.replacement.temporary);
   // Without the memory the stream keeps its own buffering.
   std::setvbuf(report.report_file, nullptr, _IOFBF, kReportBufferSize);
   report.report_file_open = 1;
 }
 
-void report_text(RunState& run, std::string_view text) {
-  if (!run.report.heading_printed) {
-    run.report.heading_printed = 1;
-    report_run_heading(run);
+void report_text(ReportContext& out, std::string_view text) {
+  if (!out.report.heading_printed) {
+    out.report.heading_printed = 1;
+    report_run_heading(out);
   }
-  if (message_sink_active(run)) message_text(run, text);
-  if (file_sink_active(run)) {
-    open_report_file(run);
-    std::fwrite(text.data(), 1, text.size(), run.report.report_file);
+  if (message_sink_active(out)) message_text(out, text);
+  if (file_sink_active(out)) {
+    open_report_file(out);
+    std::fwrite(text.data(), 1, text.size(), out.report.report_file);
   }
 }
 
-void report_format(RunState& run, const char* format, ...) {
+static std::string vformat_text(const char* format, va_list args) {
   char small[512];
-  va_list args;
-  va_start(args, format);
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
-  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-    report_text(run, std::string_view(small, static_cast<size_t>(n)));
-  } else if (n >= 0) {
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    report_text(run, std::string_view(big.data(), static_cast<size_t>(n)));
-  }
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), format, args);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+std::string format_text(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat_text(format, args);
   va_end(args);
+  return text;
 }
 
-void report_end_line(RunState& run) {
+void report_format(ReportContext& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = vformat_text(format, args);
+  va_end(args);
+  report_text(out, text);
+}
+
+void report_end_line(ReportContext& out) {
   // An end of line never starts a message part.
-  if (message_sink_active(run) && run.messages.message_part_open) message_text(run, "\r");
-  if (file_sink_active(run)) {
-    open_report_file(run);
-    std::fputc('\n', run.report.report_file);
+  if (message_sink_active(out) && out.messages.message_part_open) message_text(out, "\r");
+  if (file_sink_active(out)) {
+    open_report_file(out);
+    std::fputc('\n', out.report.report_file);
   }
 }
 
-void report_centred(RunState& run, std::string_view text) {
+void report_centred(ReportContext& out, std::string_view text) {
   if (text.size() < kPageWidth) {
     std::string indent(kPageWidth / 2 - text.size() / 2, ' ');
-    report_text(run, indent);
+    report_text(out, indent);
   }
-  report_text(run, text);
-  report_end_line(run);
+  report_text(out, text);
+  report_end_line(out);
 }
 
-void report_title(RunState& run, std::string_view title) {
-  report_centred(run, title);
-  report_centred(run, std::string(title.size(), '='));
+void report_title(ReportContext& out, std::string_view title) {
+  report_centred(out, title);
+  report_centred(out, std::string(title.size(), '='));
 }
 
-void report_period(RunState& run) {
-  const DateTable& dates = run.stats.dates;
+void report_period(ReportContext& out) {
+  const RunHeading& heading = out.report.heading;
   std::string line = "Period: ";
-  line += dates.at(0).date;
+  line += heading.first_day;
   line += " to ";
-  line += dates.at(dates.count() - 1).date;
-  report_centred(run, line);
+  line += heading.last_day;
+  report_centred(out, line);
 }
 
-void report_run_heading(RunState& run) {
-  report_centred(run, "EchoMail Processing Log of Activity for " + run.driver.system_address);
-  if (!run.settings.title.empty()) report_centred(run, run.settings.title);
-  report_end_line(run);
+void report_run_heading(ReportContext& out) {
+  report_centred(out, "EchoMail Processing Log of Activity for " + out.report.heading.system_address);
+  if (!out.settings.title.empty()) report_centred(out, out.settings.title);
+  report_end_line(out);
 }
 
-void report_part_break(RunState& run, void (*heading)(RunState&)) {
-  ReportWriter& report = run.report;
+void report_part_break(ReportContext& out, void (*heading)(ReportContext&)) {
+  ReportWriter& report = out.report;
   report.file_output_suppressed = 1;
-  report_end_line(run);
-  report_centred(run, "(continued in next message)");
-  message_end_part(run);
-  heading(run);
+  report_end_line(out);
+  report_centred(out, "(continued in next message)");
+  message_end_part(out);
+  heading(out);
   report.part_lines = 0;
   report.file_output_suppressed = 0;
 }
 
-bool close_report_file(RunState& run) {
-  ReportWriter& report = run.report;
+bool report_part_full(const ReportContext& out, std::string_view) {
+  return out.settings.message_mode && out.report.part_lines > kPartLimit;
+}
+
+void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&)) {
+  if (report_part_full(out, row)) report_part_break(out, heading);
+  report_text(out, row);
+  report_end_line(out);
+  ++out.report.part_lines;
+}
+
+bool close_report_file(ReportContext& out) {
+  ReportWriter& report = out.report;
   if (!report.report_file_open) return true;
-  bool failed = std::ferror(report.report_file) != 0;
-  if (std::fclose(report.report_file) != 0) failed = true;
+  bool failed;
+  if (report.report_file == stdout) {
+    // Standard output stays open for whatever follows; flushed, its
+    // errors are known.
+    failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  } else {
+    std::erase(out.console.discard_on_fatal, report.replacement.temporary);
+    failed = !commit_replacement(report.replacement);
+  }
   report.report_file = nullptr;
   report.report_file_open = 0;
   if (failed)
-    console_print(run.console, "error writing report file %s\n", run.settings.report_file.c_str());
+    console_print(out.console, "error writing report file %s\n", out.settings.report_file.c_str());
   return !failed;
 }

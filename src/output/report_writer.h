@@ -10,11 +10,23 @@
 #include <string_view>
 
 #include "base/run_settings.h"
-
-struct RunState;
+#include "output/report_context.h"
+#include "platform/replacement_file.h"
 
 constexpr size_t kReportTitleLength = 71;  // report_title_text, characters
+// The report file name that writes the report to standard output (-o-).
+inline constexpr std::string_view kReportToStandardOutput = "-";
 constexpr int16_t kPartLimit = 100;         // a part is broken when part_lines is above this
+
+// What the run heading and every message header say of the run, set by the
+// reports stage before the first text.
+struct RunHeading {
+  std::string system_address;  // the heading's "for" address
+  int16_t system_net = 0;      // origin and destination of message headers
+  int16_t system_node = 0;
+  std::string first_day;       // the period line: first and last day key
+  std::string last_day;
+};
 
 struct ReportWriter {
   Flag heading_printed = 0;         // the run heading has been written
@@ -24,27 +36,40 @@ struct ReportWriter {
   int16_t part_lines = 0;           // rows in the current message part, kept by the reports
   std::string report_title_text;    // title of the report being written
   FILE* report_file = nullptr;
+  RunHeading heading;
+  ReplacementFile replacement;  // report_file until it is put in place at the end
 };
+
+// A printf-formatted text.
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes a text, without a line end, to every active sink; the first call of
 // the run writes the run heading before it.
-void report_text(RunState& run, std::string_view text);
+void report_text(ReportContext& out, std::string_view text);
 // report_text of a printf-formatted text.
-void report_format(RunState& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void report_format(ReportContext& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Ends the current line on every active sink (never starts a message part).
-void report_end_line(RunState& run);
+void report_end_line(ReportContext& out);
 // The text centred on an 80-column line, then the line end.
-void report_centred(RunState& run, std::string_view text);
+void report_centred(ReportContext& out, std::string_view text);
 // The title centred and a centred underline of "=" as long as the title.
-void report_title(RunState& run, std::string_view title);
+void report_title(ReportContext& out, std::string_view title);
 // The centred line "Period: first-day to last-day".
-void report_period(RunState& run);
+void report_period(ReportContext& out);
 // The heading written once per run before the first text.
-void report_run_heading(RunState& run);
+void report_run_heading(ReportContext& out);
 // The paging rule: ends a full message part and re-heads the next one with
 // the calling report's heading writer.
-void report_part_break(RunState& run, void (*heading)(RunState&));
+void report_part_break(ReportContext& out, void (*heading)(ReportContext&));
+// The paging rule's test, asked before each row of a paged table with the
+// row's text (without its line end): true when the row must start the next
+// message part.
+bool report_part_full(const ReportContext& out, std::string_view row);
+// One row of a paged table: the part break when the part is full, the row,
+// its line end, and the row counted in the part.
+void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&));
 
-// Closes the report file at the end of the run. Returns false, after
-// printing "error writing report file %s\n", when a write to it failed.
-bool close_report_file(RunState& run);
+// Closes the report file at the end of the run and puts it in place of the
+// old one. Returns false, after printing "error writing report file %s\n",
+// when a write to it failed; the old report then stays as it was.
+bool close_report_file(ReportContext& out);

@@ -2,10 +2,13 @@
 
 #include <time.h>
 
-std::tm local_time_now() {
-  std::time_t now = std::time(nullptr);
+std::tm local_time_now() { return local_time_at(time_now()); }
+
+std::time_t time_now() { return std::time(nullptr); }
+
+std::tm local_time_at(std::time_t when) {
   std::tm out{};
-  localtime_r(&now, &out);
+  localtime_r(&when, &out);
   return out;
 }
 

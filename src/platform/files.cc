@@ -44,25 +44,6 @@ long long file_size(std::string_view path) {
   return static_cast<long long>(st.st_size);
 }
 
-FILE* create_for_writing(std::string_view path) {
-  return std::fopen(resolve_path(path).c_str(), "w");
-}
-
-FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken) {
-  name_taken = false;
-  std::string dir = directory.empty() ? std::string() : resolve_path(directory);
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  std::string path = dir + std::string(final_name);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    name_taken = errno == EEXIST;
-    return nullptr;
-  }
-  FILE* f = fdopen(fd, "wb");
-  if (!f) close(fd);
-  return f;
-}
-
 int open_for_locked_append(std::string_view path) {
   std::string os = resolve_path(path);
   int fd = open(os.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -94,4 +75,12 @@ bool truncate_open_file(int fd, long long size) {
 
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
+}
+
+bool file_id(std::string_view path, FileId& id) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  return true;
 }

@@ -18,14 +18,6 @@ long long open_file_size(int fd);
 // Current size of a file in bytes, -1 when it cannot be read.
 long long file_size(std::string_view path);
 
-// Creates or truncates a file for writing through a stdio stream (mode "w").
-FILE* create_for_writing(std::string_view path);
-
-// Creates a new file that must not exist yet (never truncates one another
-// program made meanwhile), for binary writing. `final_name` replaces the
-// final component of the resolved path. Sets `name_taken` when the failure
-// was an existing file.
-FILE* create_new_file(std::string_view directory, std::string_view final_name, bool& name_taken);
 
 // Opens a file for appending, creating it when missing, and takes an
 // exclusive advisory lock without waiting: -1 when it cannot be opened or
@@ -40,3 +32,14 @@ bool truncate_open_file(int fd, long long size);
 
 // Deletes a file; false when it could not be deleted.
 bool delete_file(std::string_view path);
+
+// What tells two names of one file apart from two files: device and inode.
+struct FileId {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The identity of the file a path names (links followed); false when it
+// cannot be read.
+bool file_id(std::string_view path, FileId& id);

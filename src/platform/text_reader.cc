@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/byte_source.h"
+#include "platform/content_hash.h"
+
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece) {
   reader = TextReader{};
@@ -12,6 +15,21 @@ void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity
   reader.buffer = buffer;
   reader.capacity = capacity;
   reader.max_piece = max_piece;
+}
+
+void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, size_t capacity,
+                       size_t max_piece) {
+  text_reader_start(reader, source.fd, buffer, capacity, max_piece);
+  reader.source = &source;
+}
+
+static ssize_t read_more(TextReader& r, char* into, size_t capacity) {
+  if (r.source) return byte_source_read(*r.source, into, capacity);
+  ssize_t got;
+  do {
+    got = read(r.fd, into, capacity);
+  } while (got < 0 && errno == EINTR);
+  return got;
 }
 
 static void find_next_nul(TextReader& r, size_t from) {
@@ -23,23 +41,26 @@ static void find_next_nul(TextReader& r, size_t from) {
 static void refill(TextReader& r) {
   size_t unread = r.end - r.begin;
   if (r.begin > 0 && unread > 0) std::memmove(r.buffer, r.buffer + r.begin, unread);
+  r.origin += static_cast<int64_t>(r.begin);
   r.begin = 0;
   r.end = unread;
   while (r.end < r.capacity) {
-    ssize_t got = read(r.fd, r.buffer + r.end, r.capacity - r.end);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = read_more(r, r.buffer + r.end, r.capacity - r.end);
     if (got <= 0) {
       r.at_eof = true;
       r.read_failed = got < 0;
       break;
     }
     const void* ctrl_z = std::memchr(r.buffer + r.end, 26, static_cast<size_t>(got));
+    size_t kept = ctrl_z ? static_cast<size_t>(static_cast<const char*>(ctrl_z) - (r.buffer + r.end))
+                         : static_cast<size_t>(got);
+    if (r.hash) content_hash_update(*r.hash, r.buffer + r.end, kept);
+    r.taken += static_cast<int64_t>(kept);
+    r.end += kept;
     if (ctrl_z) {
-      r.end = static_cast<size_t>(static_cast<const char*>(ctrl_z) - r.buffer);
       r.at_eof = true;
       break;
     }
-    r.end += static_cast<size_t>(got);
     break;  // one read per refill keeps blocks large without waiting on pipes
   }
   find_next_nul(r, 0);
@@ -59,6 +80,11 @@ static void make_piece(TextReader& r, const char* start, size_t length, bool has
   }
   piece.text = std::string_view(start, text);
   piece.counted = text + ((has_lf && !cut) ? 1 : 0) + 1;
+  piece.line_feed = has_lf;
+}
+
+int64_t text_piece_offset(const TextReader& reader, const TextPiece& piece) {
+  return reader.origin + (piece.text.data() - reader.buffer);
 }
 
 // Hands out the next piece of a line of `length` characters at `start`.
@@ -70,9 +96,11 @@ static void emit_line(TextReader& r, const char* start, size_t length, bool has_
     r.rest_length = length - r.max_piece;
     r.rest_has_lf = has_lf;
     if (r.rest_length == 0 && !has_lf) r.rest = nullptr;
+    piece.line_end = r.rest == nullptr;
     return;
   }
   make_piece(r, start, length, has_lf, piece);
+  piece.line_end = true;
 }
 
 bool text_reader_next(TextReader& r, TextPiece& piece) {
@@ -97,6 +125,8 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
         // The usual line: short, no NUL in it.
         piece.text = std::string_view(start, length);
         piece.counted = length + 2;
+        piece.line_end = true;
+        piece.line_feed = true;
         return true;
       }
       emit_line(r, start, length, true, piece);
@@ -113,6 +143,7 @@ bool text_reader_next(TextReader& r, TextPiece& piece) {
       // carriage return inside the piece can be one that text mode drops.
       r.begin += r.max_piece;
       make_piece(r, start, r.max_piece, false, piece);
+      piece.line_end = false;
       return true;
     }
     refill(r);

@@ -12,8 +12,12 @@
 #include <cstdint>
 #include <string_view>
 
+struct ByteSource;
+struct ContentHash;
+
 struct TextReader {
   int fd = -1;
+  ByteSource* source = nullptr;  // when set, the bytes come through it instead of fd
   char* buffer = nullptr;     // caller-chosen block buffer
   size_t capacity = 0;        // bytes; at least max_piece + 2
   size_t max_piece = 2046;    // characters of one piece, the line feed included
@@ -22,6 +26,11 @@ struct TextReader {
   size_t next_nul = 0;        // first NUL at or after begin, or end when none
   bool at_eof = false;        // nothing more comes from fd (or Ctrl-Z was met)
   bool read_failed = false;   // the end came from a read error, not the file's end
+  // Bytes taken from the source so far, up to a Ctrl-Z that ended the text
+  // (what a reading that has ended counted); buffer[0] lies at `origin`.
+  int64_t taken = 0;
+  int64_t origin = 0;
+  ContentHash* hash = nullptr;  // when set, fed every byte taken
   // A long line still being handed out in pieces.
   const char* rest = nullptr;
   size_t rest_length = 0;
@@ -31,11 +40,21 @@ struct TextReader {
 struct TextPiece {
   std::string_view text;   // up to the first NUL, without the line feed
   size_t counted = 0;      // characters up to the first NUL (line feed included) + 1
+  bool line_end = false;   // the last piece of its line
+  bool line_feed = false;  // that line ends with a line feed (the last line of a file may not)
 };
 
 // Starts reading fd (already open) through the given buffer.
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece);
+
+// Starts reading through a byte source (a plain descriptor or decompressed
+// data); the source must outlive the reading.
+void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, size_t capacity,
+                       size_t max_piece);
+
+// Where a piece begins, counted in bytes taken from the source.
+int64_t text_piece_offset(const TextReader& reader, const TextPiece& piece);
 
 // The next piece; false at the end of the file or on a read error (which
 // sets read_failed).

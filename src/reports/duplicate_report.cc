@@ -1,126 +1,121 @@
 // The duplicate statistics report: for every address that sent duplicates,
 // the areas they fell in, three to a line, and the grand total.
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <string>
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
-#include "reports/node_sorts.h"
 #include "reports/reports.h"
-#include "run/run_state.h"
 
 constexpr const char* kDupeTitle = "Duplicate Statistics";
 constexpr const char* kContinuedSuffix = " (continued)";
-constexpr size_t kWorkTextSize = 256;
 constexpr size_t kTagCell = 12;
 constexpr int16_t kEntriesPerLine = 3;
 constexpr int16_t kNewBlock = 999;  // column count: the next entry starts an address block
 constexpr uint32_t kLargestTotal = 99999;
 constexpr const char* kIndent = "             ";  // 13 spaces, under the address column
 
-static void dupe_heading(RunState& run) {
-  report_title(run, run.report.report_title_text);
-  report_period(run);
-  report_end_line(run);
+static void dupe_heading(ReportContext& out) {
+  report_title(out, out.report.report_title_text);
+  report_period(out);
+  report_end_line(out);
 }
 
 // Ends the message part and heads the next one. This report counts
 // continuation lines itself and writes no marker line.
-static void dupe_part_break(RunState& run, int16_t column) {
-  ReportWriter& report = run.report;
+static void dupe_part_break(ReportContext& out, int16_t column) {
+  ReportWriter& report = out.report;
   Flag file_was_suppressed = report.file_output_suppressed;
   report.file_output_suppressed = 1;
-  if (column != 0) report_end_line(run);
-  message_end_part(run);
-  dupe_heading(run);
+  if (column != 0) report_end_line(out);
+  message_end_part(out);
+  dupe_heading(out);
   report.file_output_suppressed = file_was_suppressed;
 }
 
-static void continuation_line(RunState& run, int16_t& lines, int16_t& column) {
-  report_end_line(run);
+static void continuation_line(ReportContext& out, int16_t& lines, int16_t& column) {
+  report_end_line(out);
   ++lines;
-  report_text(run, kIndent);
+  report_text(out, kIndent);
   column = 0;
 }
 
 // The address blocks and the closing line. With `paging` the blocks are
 // split into message parts after more than 100 continuation lines.
-static void write_dupe_blocks(RunState& run, char* work, bool paging) {
-  char filler = run.settings.filler;
+static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, bool paging) {
+  char filler = out.settings.filler;
   int16_t lines = 0;
-  uint32_t grand_total = 0;
-  for (const auto& entry : run.stats.nodes.entries) {
-    const NodeStats& node = *entry;
-    const std::vector<DupeEntry>& list = node.dupe_list;
+  uint32_t shown = 0;
+  for (const DupeBlock& block : model.blocks) {
+    if (!row_within_top(out.settings, shown)) break;
+    ++shown;
+    const std::vector<AreaDupes>& list = block.areas;
     int16_t column = kNewBlock;
     for (size_t k = 0; k < list.size(); ++k) {
-      const DupeEntry& dupe = list[k];
-      std::string_view tag = dupe_tag(run.stats, dupe);
+      const AreaDupes& dupe = list[k];
+      const std::string& tag = dupe.area;
       bool long_tag = tag.size() > kTagCell;
       if (paging && lines > kPartLimit) {
-        dupe_part_break(run, column);
+        dupe_part_break(out, column);
         lines = 0;
         column = kNewBlock;
       }
       if (column == kNewBlock) {
-        report_end_line(run);
-        report_end_line(run);
-        report_format(run, " %-12s", node.address.c_str());
+        report_end_line(out);
+        report_end_line(out);
+        report_format(out, " %-12s", block.address.c_str());
         column = 0;
       }
-      if (column >= kEntriesPerLine) continuation_line(run, lines, column);
-      std::snprintf(work, kWorkTextSize, "%5u  ", dupe.count);
+      if (column >= kEntriesPerLine) continuation_line(out, lines, column);
+      std::string count = format_text("%5u  ", dupe.count);
       // A long tag never takes the third place of a line.
-      if (column > 1 && long_tag) continuation_line(run, lines, column);
-      report_text(run, tag);
-      report_text(run, " ");
-      if (tag.size() < kTagCell) report_text(run, std::string(kTagCell - tag.size(), filler));
-      report_text(run, work);
+      if (column > 1 && long_tag) continuation_line(out, lines, column);
+      report_text(out, tag);
+      report_text(out, " ");
+      if (tag.size() < kTagCell) report_text(out, std::string(kTagCell - tag.size(), filler));
+      report_text(out, count);
       ++column;
-      grand_total += dupe.count;
-      if (long_tag && k + 1 < list.size()) continuation_line(run, lines, column);
+      if (long_tag && k + 1 < list.size()) continuation_line(out, lines, column);
     }
   }
-  report_end_line(run);
-  report_end_line(run);
-  if (grand_total == 0)
-    report_text(run, " No duplicates found!");
-  else if (grand_total <= kLargestTotal)
-    report_format(run, " %-12s%-13s%5u", "TOTAL:", " ", grand_total);
+  if (shown < model.blocks.size()) {
+    report_end_line(out);
+    report_end_line(out);
+    report_text(out, more_not_shown(static_cast<uint32_t>(model.blocks.size() - shown)));
+  }
+  report_end_line(out);
+  report_end_line(out);
+  if (model.total == 0)
+    report_text(out, " No duplicates found!");
+  else if (model.total <= kLargestTotal)
+    report_format(out, " %-12s%-13s%5u", "TOTAL:", " ", model.total);
   else
-    report_format(run, " %-12s%-13s%5s", "TOTAL:", " ", "*****");
-  report_end_line(run);
+    report_format(out, " %-12s%-13s%5s", "TOTAL:", " ", "*****");
+  report_end_line(out);
 }
 
-void duplicate_report(RunState& run) {
-  ReportWriter& report = run.report;
-  const RunSettings& settings = run.settings;
+void duplicate_report(ReportContext& out, const DuplicateModel& model) {
+  ReportWriter& report = out.report;
+  const RunSettings& settings = out.settings;
   report.report_title_text = kDupeTitle;
-  message_end_part(run);
-  report_end_line(run);
-  report_end_line(run);
-  dupe_heading(run);
+  message_end_part(out);
+  report_end_line(out);
+  report_end_line(out);
+  dupe_heading(out);
   report.report_title_text += kContinuedSuffix;
-
-  std::unique_ptr<char[]> work(new (std::nothrow) char[kWorkTextSize]);
-  if (!work) fatal(run.console, "unable to get temp work space for dupe report.\n");
-
-  sort_nodes_for_dupes(run.stats.nodes, settings.dupe_sort);
 
   if (settings.message_mode && settings.write_report_file) {
     // Part breaks re-head the messages in the middle of an address block;
     // the report file is laid out once without them, so it is the same
     // file as that of a run without message parts.
     report.message_output_suppressed = 1;
-    write_dupe_blocks(run, work.get(), false);
+    write_dupe_blocks(out, model, false);
     report.message_output_suppressed = 0;
     report.file_output_suppressed = 1;
-    write_dupe_blocks(run, work.get(), true);
+    write_dupe_blocks(out, model, true);
     report.file_output_suppressed = 0;
   } else {
-    write_dupe_blocks(run, work.get(), settings.message_mode != 0);
+    write_dupe_blocks(out, model, settings.message_mode != 0);
   }
-  message_end_part(run);
+  message_end_part(out);
 }

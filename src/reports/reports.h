@@ -1,22 +1,42 @@
-// The five reports, in the order the driver runs them, and the heading
-// writers the paging ones hand to the paging rule.
+// The text renderings of the five reports, each from its model, and the
+// heading writers the paging ones hand to the paging rule.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-struct RunState;
+#include "base/console.h"
+#include "base/run_settings.h"
+#include "output/report_context.h"
+#include "reports/duplicate_model.h"
+#include "reports/network_model.h"
+#include "reports/run_model.h"
+#include "reports/runtime_model.h"
+#include "reports/traffic_model.h"
+#include "reports/zero_traffic_model.h"
 
-void runtime_report(RunState& run);
+void runtime_report(ReportContext& out, const RunModel& run, const RuntimeModel& model);
 // Writes a count of seconds as a duration and ends the line.
-void report_duration(RunState& run, uint32_t seconds);
+void report_duration(ReportContext& out, uint32_t seconds);
 
-void network_report(RunState& run);
-void network_heading(RunState& run);
+void network_report(ReportContext& out, const NetworkModel& model);
+void network_heading(ReportContext& out);
 
-void duplicate_report(RunState& run);
+void duplicate_report(ReportContext& out, const DuplicateModel& model);
 
-void traffic_report(RunState& run);
-void traffic_heading(RunState& run);
+void traffic_report(ReportContext& out, const TrafficModel& model);
+void traffic_heading(ReportContext& out);
+// The console line about the days the daily columns could not hold.
+void traffic_note(Console& console, const TrafficModel& model);
 
-void zero_traffic_report(RunState& run);
-void zero_traffic_heading(RunState& run);
+void zero_traffic_report(ReportContext& out, const ZeroTrafficModel& model);
+void zero_traffic_heading(ReportContext& out);
+// The console line about a list made without the areas file.
+void zero_traffic_note(Console& console, const ZeroTrafficModel& model);
+
+// Whether a report that has already listed `shown` rows lists another (--top).
+inline bool row_within_top(const RunSettings& settings, uint32_t shown) {
+  return settings.top_rows == 0 || shown < settings.top_rows;
+}
+// The row that stands for the rows --top left out.
+std::string more_not_shown(uint32_t count);

@@ -5,74 +5,72 @@
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
-#include "reports/report_driver.h"
 #include "reports/reports.h"
-#include "run/run_state.h"
 
 namespace {
 
-constexpr uint16_t kNewLine = 999;  // column count: the next name starts a line
-constexpr uint16_t kNamesPerLine = 4;
+constexpr size_t kNamesPerLine = 4;
 constexpr size_t kNameCell = 16;
+constexpr const char* kZeroTitle = "Zero Traffic Summary";
 
 }  // namespace
 
-void zero_traffic_heading(RunState& run) {
-  report_title(run, run.report.report_title_text);
-  report_period(run);
-  report_end_line(run);
+void zero_traffic_heading(ReportContext& out) {
+  report_title(out, out.report.report_title_text);
+  report_period(out);
+  report_end_line(out);
 }
 
-void zero_traffic_report(RunState& run) {
-  ReportWriter& report = run.report;
-  const int16_t quiet_count = run.driver.quiet_area_count;
-  const int area_count = run.stats.areas.count();
-  const uint32_t threshold = run.settings.zero_threshold;
+void zero_traffic_note(Console& console, const ZeroTrafficModel& model) {
+  if (!model.areas_loaded)
+    console_print(console, "(%s) results are questionable without areas.bbs\n", kZeroTitle);
+}
 
-  report.report_title_text = "Zero Traffic Summary";
+void zero_traffic_report(ReportContext& out, const ZeroTrafficModel& model) {
+  ReportWriter& report = out.report;
+  const size_t quiet_count = model.tags.size();
+
+  report.report_title_text = kZeroTitle;
   // With nothing to list, the one sentence joins the previous report's part.
-  if (quiet_count != 0) message_end_part(run);
+  if (quiet_count != 0) message_end_part(out);
   report.part_lines = 0;
-  report_end_line(run);
-  report_end_line(run);
-  if (!run.settings.areas_loaded)
-    console_print(run.console, "(%s) results are questionable without areas.bbs\n",
-                  report.report_title_text.c_str());
-  if (quiet_count != 0) zero_traffic_heading(run);
+  report_end_line(out);
+  report_end_line(out);
+  zero_traffic_note(out.console, model);
+  if (quiet_count != 0) zero_traffic_heading(out);
   report.report_title_text = "Zero Traffic Summary (continued)";
 
   if (quiet_count == 0) {
     char sentence[128];
-    std::snprintf(sentence, sizeof sentence, " All %d EchoMail areas indicate %u or more messages",
-                  area_count, static_cast<uint32_t>(threshold + 1));
-    report_centred(run, sentence);
+    std::snprintf(sentence, sizeof sentence, " All %u EchoMail areas indicate %u or more messages",
+                  model.area_count, model.threshold + 1);
+    report_centred(out, sentence);
     return;
   }
 
-  if (threshold != 0)
-    report_format(run, " %d of %d areas had traffic of %u or less messages during the report period.",
-                  quiet_count, area_count, threshold);
+  if (model.threshold != 0)
+    report_format(out, " %zu of %u areas had traffic of %u or less messages during the report period.",
+                  quiet_count, model.area_count, model.threshold);
   else
-    report_format(run, " %d of %d areas had no traffic during the report period.", quiet_count,
-                  area_count);
-  report_end_line(run);
+    report_format(out, " %zu of %u areas had no traffic during the report period.", quiet_count,
+                  model.area_count);
+  report_end_line(out);
+  report_end_line(out);
 
-  report.part_lines = 0;
-  uint16_t column = kNewLine;
-  for (const auto& entry : run.stats.areas.entries) {
-    const AreaStats& area = *entry;
-    if (!area_is_quiet(area, threshold)) continue;
-    if (column >= kNamesPerLine) {
-      report_end_line(run);
-      column = 0;
-      ++report.part_lines;
-      if (run.settings.message_mode && report.part_lines > kPartLimit)
-        report_part_break(run, zero_traffic_heading);
+  // Lines of up to four names; a name longer than its cell ends its line.
+  // The first line counts as the part's first row.
+  report.part_lines = 1;
+  std::string line;
+  size_t names = 0;
+  for (const std::string& tag : model.tags) {
+    line += format_text(" %-16s", tag.c_str());
+    ++names;
+    if (names == kNamesPerLine || tag.size() > kNameCell) {
+      report_row(out, line, zero_traffic_heading);
+      line.clear();
+      names = 0;
     }
-    report_format(run, " %-16s", area.tag.c_str());
-    ++column;
-    if (area.tag.size() > kNameCell) column = kNewLine;
   }
-  report_end_line(run);
-  message_end_part(run);
+  if (!line.empty()) report_row(out, line, zero_traffic_heading);
+  message_end_part(out);
 }

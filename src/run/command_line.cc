@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/log_files.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
 #include "run/long_options.h"
@@ -110,7 +111,7 @@ void select_reports(RunState& run, std::string_view letters) {
       case 'Z': ++s.report_zero; break;
       case 'A':
         for (Flag* f : all) ++*f;
-        console_write(run.console, "all reports selected\n");
+        console_info(run.console, "all reports selected\n");
         break;
       case 'X':
         for (Flag* f : all) *f = 0;
@@ -121,19 +122,24 @@ void select_reports(RunState& run, std::string_view letters) {
   }
 }
 
-// The first argument, when it is no switch and no help word.
+// An argument that is no switch and no help word: a log file pattern, or
+// "-" for standard input.
 void take_log_pattern(RunState& run, const char* argument) {
   std::string_view pattern = argument;
   if (pattern.size() > kMaxPathLength) fatal(run.console, "path too long: %s\n", argument);
-  if (find_files(pattern).empty())
+  if (pattern != kStandardInputPattern && find_files(pattern).empty())
     fatal(run.console, "unable to locate file matching (%s)\n", argument);
-  run.settings.log_file = ascii_upper(pattern);
-  ++run.settings.log_file_given;
+  RunSettings& s = run.settings;
+  if (s.log_patterns.empty()) s.log_file = ascii_upper(pattern);
+  s.log_patterns.push_back(ascii_upper(pattern));
+  ++s.log_file_given;
 }
 
 }  // namespace
 
 void show_usage(Console& console, int kind, int status) {
+  // Asked for, the help text is shown as it is, quiet or not.
+  if (kind == 2) console.quiet = false;
   if (kind == 1) {
     for (std::string_view line : kUsageText) {
       console_write(console, line);
@@ -175,11 +181,7 @@ void parse_command_line(RunState& run, int argc, const char* const* argv) {
     }
     if (!is_switch_argument(arg)) {
       if (find_keyword(arg, kHelpWords) > 0) show_usage(console, 2, 0);
-      if (i == 1) {
-        take_log_pattern(run, argv[i]);
-      } else {
-        console_print(console, "unknown command line argument: %s\n", argv[i]);
-      }
+      take_log_pattern(run, argv[i]);
       continue;
     }
 

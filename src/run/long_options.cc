@@ -4,6 +4,9 @@
 #include <string>
 
 #include "html/html_output.h"
+#include "run/echomail_options.h"
+#include "output/report_writer.h"
+#include "run/period_options.h"
 #include "run/run_state.h"
 #include "stats/text_scan.h"
 
@@ -11,11 +14,22 @@ namespace {
 
 void early_help(Console&, EarlyOptions& early, std::string_view) { early.help = true; }
 void early_version(Console&, EarlyOptions& early, std::string_view) { early.version = true; }
+void early_quiet(Console&, EarlyOptions& early, std::string_view) { early.quiet = true; }
 
 // One row per option, in the order the help and the manual page list them.
 const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
+    {"quiet", false, early_quiet, nullptr},
+    {"from", true, early_from, nullptr},
+    {"to", true, early_to, nullptr},
+    {"days", true, early_days, nullptr},
+    {"period", true, early_period, nullptr},
+    {"echomail", true, nullptr, apply_echomail},
+    {"origin", true, nullptr, apply_origin},
+    {"charset", true, nullptr, apply_charset},
+    {"echotoss", true, early_echotoss, apply_echotoss},
+    {"area", true, early_area, apply_area},
     {"html", true, early_html_option, apply_html_option},
 };
 
@@ -62,6 +76,7 @@ bool is_long_option_argument(std::string_view arg) {
 
 bool is_switch_argument(std::string_view arg) {
   if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
+  if (arg == "-") return false;  // standard input
   if (is_long_option_argument(arg)) return false;
   if (arg[0] == '/' && arg.find('/', 1) != std::string_view::npos) return false;
   return true;
@@ -76,8 +91,9 @@ void refuse_command_line(Console& console, const char* format, ...) {
   finish(console, 2);
 }
 
-EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv) {
-  EarlyOptions early;
+EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv,
+                               EarlyOptions start) {
+  EarlyOptions early = start;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (is_long_option_argument(arg)) {
@@ -98,8 +114,15 @@ EarlyOptions scan_long_options(Console& console, int argc, const char* const* ar
     }
     if (!is_switch_argument(arg) || arg.size() < 2) continue;
     if (fold_upper(arg[1]) == 'T') break;  // the rest of the line is the title
+    if (fold_upper(arg[1]) == 'O') {
+      std::string_view value = arg.size() > 2 ? arg.substr(2)
+                               : i + 1 < argc ? std::string_view(argv[i + 1])
+                                              : std::string_view();
+      early.console_on_stderr = value == kReportToStandardOutput;
+    }
     if (arg.size() == 2 && has_separate_value(arg[1])) ++i;
   }
+  check_echotoss_options(console, early);
   return early;
 }
 

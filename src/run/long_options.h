@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/console.h"
+#include "period/period_choice.h"
 
 struct RunState;
 
@@ -14,6 +15,13 @@ struct RunState;
 struct EarlyOptions {
   bool help = false;     // --help: the banner and the help text, status 0
   bool version = false;  // --version: "CAIRNLog v1.0", status 0
+  bool quiet = false;    // --quiet: no banner, no information lines, the rest on stderr
+  // Standard output carries a report (-o-), so the console goes to standard
+  // error; the last -o decides.
+  bool console_on_stderr = false;
+  PeriodChoice period;   // --from, --to, --days, --period (its date of today set before the walk)
+  bool echotoss = false;  // --echotoss given (it needs --area)
+  bool area = false;      // --area given (it needs --echotoss)
 };
 
 struct LongOption {
@@ -30,7 +38,8 @@ std::span<const LongOption> long_options();
 const LongOption* find_long_option(std::string_view name);
 
 // True when the argument is a DOS switch: it begins with "-" or "/", is no
-// long option, and is no absolute path (a "/" followed later by another "/").
+// long option, is not "-" alone (standard input), and is no absolute path (a
+// "/" followed later by another "/").
 bool is_switch_argument(std::string_view arg);
 bool is_long_option_argument(std::string_view arg);
 
@@ -38,7 +47,9 @@ bool is_long_option_argument(std::string_view arg);
 // -a, -m, -o, -u or -x is no option; -t ends the walk). The first of --help,
 // --version, an unknown option or a missing value decides; the last two end
 // the process with status 2 and a line on standard error.
-EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv);
+// `start` holds what the run knows before its arguments (the local date).
+EarlyOptions scan_long_options(Console& console, int argc, const char* const* argv,
+                               EarlyOptions start = {});
 
 // Applies the long option at argv[i] in the ordinary parse; returns the index
 // of the last argument it consumed.

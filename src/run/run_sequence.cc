@@ -6,9 +6,11 @@
 #include "history/history_reader.h"
 #include "history/history_writer.h"
 #include "html/html_output.h"
+#include "log/log_files.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
+#include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -16,6 +18,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/long_options.h"
+#include "run/period_options.h"
 #include "stats/tables.h"
 
 // The log stage's record of a log, or null when this run did not read it.
@@ -26,10 +29,9 @@ static const LogFileRead* read_record(const RunState& run, const std::string& pa
 }
 
 void delete_log_files(RunState& run) {
-  const std::string& pattern = run.settings.log_file;
-  std::string prefix = path_prefix(pattern);
-  for (const FoundFile& file : find_files(pattern)) {
-    std::string path = prefix + file.name;
+  for (const LogFile& file : find_log_files(run.settings)) {
+    if (file.standard_input) continue;
+    const std::string& path = file.path;
     const LogFileRead* read = read_record(run, path);
     if (read && read->read_failed) {
       console_print(run.console, "log file %s could not be read to its end, not deleted\n",
@@ -42,20 +44,28 @@ void delete_log_files(RunState& run) {
                     ascii_lower(path).c_str());
       continue;
     }
-    console_print(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
+    console_info(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
     delete_file(path);
   }
 }
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions early = scan_long_options(run.console, argc, argv);
+  EarlyOptions start;
+  start.period.today = day_of_local_time(local_time_now());
+  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
     finish(run.console, 0);
   }
-  print_banner(run.console);
-  if (early.help) show_usage(run.console, 2, 0);
+  if (early.help) {
+    print_banner(run.console);
+    show_usage(run.console, 2, 0);
+  }
+  if (early.console_on_stderr) run.console.out = stderr;
+  run.console.quiet = early.quiet;
+  if (!run.console.quiet) print_banner(run.console);
+  start_period(run, early.period);
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
@@ -69,27 +79,33 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.write_history) append_history(run);
 
   if (settings.report_runtime || settings.report_zero) load_areas(run);
+  ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(run);
+    run_reports(out, run.stats, run.model, true);
   else
     console_print(run.console, "No log data found!\n");
 
-  message_end_part(run);
-  if (!close_report_file(run)) run.report_write_failed = true;
+  message_store_series(out);
+  if (!close_report_file(out)) run.report_write_failed = true;
   bool html_failed = !write_html_output(run);
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed || html_failed;
+  bool output_failed = run.report_write_failed || run.messages.write_failed ||
+                       run.history_write_failed || html_failed;
   int status = output_failed ? 1 : 0;
+  // The figures lack what a log held beyond the point its reading failed.
+  for (const LogFileRead& read : run.logs_read)
+    if (read.read_failed) status = 1;
   if (settings.delete_logs) {
-    if (output_failed || run.history_write_failed) {
+    if (output_failed) {
       console_print(run.console, "log files not deleted: output incomplete\n");
-      status = 1;
+    } else if (settings.period_selected) {
+      // The logs still hold the days outside the period.
+      console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
       delete_log_files(run);
     }
   }
-  console_flush(run.console);
-  return status;
+  return console_end_status(run.console, status);
 }

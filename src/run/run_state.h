@@ -9,9 +9,12 @@
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
-#include "reports/report_driver.h"
+#include "output/report_context.h"
+#include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
+#include "log/log_period.h"
+#include "period/day_selection.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kLineBufferSize = 2048;
@@ -24,6 +27,9 @@ struct LogFileRead {
   int64_t size = 0;
   int64_t size_when_read = 0;
   bool read_failed = false;
+  // The period left out some of its lines: how far such a log was counted
+  // says nothing of which lines were, so no later run may resume it.
+  bool period_left_out = false;
 };
 
 struct RunState {
@@ -34,7 +40,14 @@ struct RunState {
   std::vector<LogFileRead> logs_read;
   ReportWriter report;
   MessageWriter messages;
-  DriverResults driver;
+  ReportModel model;  // the reports of the run, once computed
   bool history_write_failed = false;  // the history block could not be written
   bool report_write_failed = false;   // the report file had a write error
+  DaySelection period;                // the days selected (--from, --to, --days, --period)
+  LogPeriodFilter log_period;         // where the reading of the logs stands against them
 };
+
+// The part of the run that writing report text uses.
+inline ReportContext report_context(RunState& run) {
+  return ReportContext{run.console, run.settings, run.report, run.messages};
+}

@@ -26,6 +26,7 @@ struct AreaStats {
   uint16_t link_count = 0;  // linked nodes of the areas file, less one
   int32_t dupe_tag = -1;    // number of its tag in the store's TagPool once known, else -1
   uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
+  bool listed = false;      // a line of the areas file names it
 };
 
 // The area tags that duplicate lists name, each held once; an entry names

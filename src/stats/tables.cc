@@ -98,7 +98,7 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   if (!record)
     fatal(console, "unable to allocate space for date %.*s (#%d)\n", static_cast<int>(key.size()),
           key.data(), store.dates.count());
-  console_print(console, "  processing %.*s\n", static_cast<int>(key.size()), key.data());
+  console_info(console, "  processing %.*s\n", static_cast<int>(key.size()), key.data());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   append_record(store.dates, std::move(record), kDateExactAt, kDateCapacity);

@@ -17,6 +17,8 @@ namespace {
 std::string letters_after(const std::string& text, const std::string& lead,
                           std::set<char> found = {}) {
   for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    if (at >= lead.size() && text.compare(at - lead.size(), lead.size(), lead) == 0)
+      continue;  // the second dash of a long option ("--from") names no switch
     size_t next = at + lead.size();
     if (next < text.size() && std::isalpha(static_cast<unsigned char>(text[next])))
       found.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(text[next]))));

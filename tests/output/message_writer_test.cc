@@ -1,6 +1,11 @@
 #include "output/message_writer.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "output/report_writer.h"
 #include "run/run_state.h"
@@ -24,6 +29,8 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
   fields.subject = "(part 3) Duplicate Statistics (continued) for 1:234/5";
   fields.net = 234;
   fields.node = 5;
+  fields.origin_net = 234;
+  fields.origin_node = 5;
   fields.part_number = 3;
   std::array<uint8_t, kMessageHeaderSize> h = build_message_header(fields, t);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data())), "CAIRNLog v1.0");
@@ -64,9 +71,10 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
 struct MessageSeriesTest : ::testing::Test {
   ScopedTempDir dir;
   RunState run;
-  std::string out;
+  ReportContext out{run.console, run.settings, run.report, run.messages};
+  std::string console_text;
   void SetUp() override {
-    run.console.capture = &out;
+    run.console.capture = &console_text;
     run.settings.message_mode = 1;
     run.settings.message_dir = dir.path;
   }
@@ -82,18 +90,30 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
       {{"1.msg", "5.MSG"}, "6.msg"},
       {{"README.MSG"}, "1.msg"},
       {{"12.msg", "3.msg", "notes.txt"}, "13.msg"},
+      // Any entry of the name in any case takes a number, but only files count as highest.
+      {{"2.msg/"}, "3.msg"},
+      {{"1.msg", "2.MSG@"}, "3.msg"},
+      {{"2.Msg@", "3.msg/"}, "4.msg"},
   };
   for (const Case& c : cases) {
     ScopedTempDir d;
     SCOPED_TRACE(c.next);
-    for (const std::string& name : c.present) write_file(d.file(name), "x");
+    for (const std::string& name : c.present) {
+      if (name.back() == '/')
+        mkdir(d.file(name.substr(0, name.size() - 1)).c_str(), 0755);
+      else if (name.back() == '@')  // a link to nothing
+        ASSERT_EQ(symlink("nowhere", d.file(name.substr(0, name.size() - 1)).c_str()), 0);
+      else
+        write_file(d.file(name), "x");
+    }
     RunState r;
     std::string o;
     r.console.capture = &o;
     r.settings.message_mode = 1;
     r.settings.message_dir = d.path;
-    message_text(r, "hello\r");
-    message_end_part(r);
+    ReportContext out = report_context(r);
+    message_text(out, "hello\r");
+    message_end_part(out);
     EXPECT_TRUE(file_exists(d.file(c.next)));
     std::string upper = c.next.substr(0, c.next.size() - 3) + "MSG";
     EXPECT_EQ(o, "writing message part 1 to " + d.path + "/" + upper + " []\n");
@@ -102,11 +122,11 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
 
 TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   run.report.report_title_text = "Runtime Statistics";
-  message_end_part(run);  // nothing open: nothing happens
-  message_text(run, "line\r");
-  message_end_part(run);
-  message_text(run, "");
-  message_end_part(run);
+  message_end_part(out);  // nothing open: nothing happens
+  message_text(out, "line\r");
+  message_end_part(out);
+  message_text(out, "");
+  message_end_part(out);
   std::string first = read_file(dir.file("2.msg"));
   ASSERT_EQ(first.size(), kMessageHeaderSize + 6);
   EXPECT_EQ(first.substr(kMessageHeaderSize), std::string("line\r\0", 6));
@@ -117,10 +137,86 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
 
 TEST_F(MessageSeriesTest, MissingDirectoryOrNoNumberLeftEndsTheRun) {
   run.settings.message_dir = dir.file("nowhere");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in .*nowhere/$");
   run.settings.message_dir = dir.path;
   write_file(dir.file("32767.MSG"), "x");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(run, "x")),
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in");
+}
+
+TEST(MessageDates, NoPartIsDatedAfterItsStart) {
+  // 14:20:03 UTC on 21 December 2026, and what the parts are dated.
+  const std::time_t start = 1798035948 - 5 * 60 - 45;
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    std::time_t now;
+    int16_t part;
+    const char* dated;
+  } cases[] = {
+      {start, 1, "14:11:01"},      // 14:21:01 would be in the future
+      {start, 3, "14:13:03"},      // the same second: not in the future
+      {start, 10, "14:20:00"},
+      {start + 9, 5, "14:15:15"},  // 14:25:15 would be later than 14:20:12
+      {start + 60 * 9, 7, "14:27:07"},
+      {1798070400 + 3, 4, "23:54:04"},  // just after midnight: the day before
+  };
+  for (const Case& c : cases) {
+    std::time_t dated = message_part_time(c.now, c.part);
+    EXPECT_LE(dated, c.now);
+    std::tm local{};
+    gmtime_r(&dated, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    EXPECT_EQ(std::string(text), c.dated) << c.part;
+  }
+}
+
+TEST(MessageSubjects, PlaceInTheSeriesKeepsSeventyOneCharacters) {
+  EXPECT_EQ(message_subject(1, "Runtime Statistics", "1:234/5", 0),
+            "(part 1) Runtime Statistics for 1:234/5");
+  EXPECT_EQ(message_subject(2, "Duplicate Statistics", "1:234/5", 12),
+            "(part 2) Duplicate Statistics for 1:234/5 [2/12]");
+  // The title is cut to make room; the address and the place stay whole.
+  std::string title(60, 't');
+  std::string subject = message_subject(12, title, "2:280/464", 49);
+  EXPECT_EQ(subject.size(), 71u);
+  EXPECT_EQ(subject, "(part 12) " + std::string(71 - 10 - 22, 't') + " for 2:280/464 [12/49]");
+  // Even without a title it does not fit: cut to 71 as a plain subject is.
+  std::string address(70, '9');
+  EXPECT_EQ(message_subject(3, "Title", address, 9), ("(part 3)  for " + address).substr(0, 71));
+}
+
+TEST_F(MessageSeriesTest, NameTakenMeanwhileGetsTheNextNumber) {
+  message_text(out, "first\r");  // part 1 is meant for 2.msg
+  write_file(dir.file("2.MSG"), "another writer's");
+  write_file(dir.file("3.msg"), "and another's");
+  message_end_part(out);
+  EXPECT_EQ(read_file(dir.file("2.MSG")), "another writer's");
+  EXPECT_EQ(read_file(dir.file("4.msg")).substr(kMessageHeaderSize), std::string("first\r\0", 7));
+  EXPECT_FALSE(file_exists(dir.file("2.msg")));
+  const std::string d = dir.path + "/";
+  EXPECT_EQ(console_text, "writing message part 1 to " + d + "2.MSG []\n  " + d + "2.MSG was taken meanwhile, stored as " + d + "4.MSG\n");
+  // The next part follows it without reading the folder again.
+  console_text.clear();
+  message_text(out, "second");
+  message_end_part(out);
+  EXPECT_EQ(console_text, "writing message part 2 to " + d + "5.MSG []\n");
+  EXPECT_EQ(read_file(dir.file("5.msg")).substr(kMessageHeaderSize), std::string("second\r\0", 8));
+}
+
+TEST_F(MessageSeriesTest, TemporaryFilesOfKilledRunsGoAfterAnHour) {
+  write_file(dir.file(".cairnlog-part-99-1.tmp"), "old");
+  write_file(dir.file(".cairnlog-part-98-1.tmp"), "recent");
+  write_file(dir.file(".other-1.tmp"), "not ours");
+  struct timespec times[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".cairnlog-part-99-1.tmp").c_str(), times, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".other-1.tmp").c_str(), times, 0), 0);
+  message_text(out, "x");
+  message_end_part(out);
+  EXPECT_FALSE(file_exists(dir.file(".cairnlog-part-99-1.tmp")));
+  EXPECT_TRUE(file_exists(dir.file(".cairnlog-part-98-1.tmp")));
+  EXPECT_TRUE(file_exists(dir.file(".other-1.tmp")));
+  EXPECT_TRUE(file_exists(dir.file("2.msg")));
 }

@@ -10,19 +10,20 @@
 struct ReportWriterTest : ::testing::Test {
   ScopedTempDir dir;
   RunState run;
-  std::string out;
+  ReportContext out{run.console, run.settings, run.report, run.messages};
+  std::string console_text;
   void SetUp() override {
-    run.console.capture = &out;
+    run.console.capture = &console_text;
     run.settings.report_file = dir.file("OUT.RPT");
     run.settings.write_report_file = 1;
-    run.driver.system_address = "1:234/5";
-    add_date(run.stats, run.console, "1994-01-17");
-    add_date(run.stats, run.console, "1994-01-18");
-    out.clear();
+    run.report.heading.system_address = "1:234/5";
+    run.report.heading.first_day = "1994-01-17";
+    run.report.heading.last_day = "1994-01-18";
+    console_text.clear();
   }
   std::string report() {
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
+    message_end_part(out);
+    EXPECT_TRUE(close_report_file(out));
     return read_file(dir.file("OUT.RPT"));
   }
   std::string message(int number) {
@@ -32,26 +33,26 @@ struct ReportWriterTest : ::testing::Test {
 };
 
 TEST_F(ReportWriterTest, CentringTitlePeriodAndHeadingOnce) {
-  report_end_line(run);  // reaches the file before the heading: the heading waits for text
-  report_title(run, "Runtime Statistics");
-  report_period(run);
-  report_centred(run, std::string(79, 'x'));
-  report_centred(run, std::string(80, 'y'));
-  report_centred(run, "12345");
+  report_end_line(out);  // reaches the file before the heading: the heading waits for text
+  report_title(out, "Runtime Statistics");
+  report_period(out);
+  report_centred(out, std::string(79, 'x'));
+  report_centred(out, std::string(80, 'y'));
+  report_centred(out, "12345");
   std::string heading = std::string(17, ' ') + "EchoMail Processing Log of Activity for 1:234/5\n\n";
   EXPECT_EQ(report(), "\n" + heading + std::string(31, ' ') + "Runtime Statistics\n" +
                           std::string(31, ' ') + std::string(18, '=') + "\n" +
                           std::string(24, ' ') + "Period: 1994-01-17 to 1994-01-18\n" + " " +
                           std::string(79, 'x') + "\n" + std::string(80, 'y') + "\n" +
                           std::string(38, ' ') + "12345\n");
-  EXPECT_EQ(out, "generating report to file " + dir.file("OUT.RPT") + "\n");
+  EXPECT_EQ(console_text, "generating report to file " + dir.file("OUT.RPT") + "\n");
 }
 
 TEST_F(ReportWriterTest, TitleLineAndEmptyAddress) {
-  run.driver.system_address = "";
+  run.report.heading.system_address = "";
   run.settings.title = std::string(85, 't');
-  report_text(run, "x");
-  report_end_line(run);
+  report_text(out, "x");
+  report_end_line(out);
   EXPECT_EQ(report(), std::string(20, ' ') + "EchoMail Processing Log of Activity for \n" +
                           std::string(85, 't') + "\n\nx\n");
 }
@@ -60,15 +61,15 @@ TEST_F(ReportWriterTest, BothSinksAndPartBreaks) {
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path;
   run.report.report_title_text = "Network";
-  report_end_line(run);  // no part open: reaches only the file
-  report_text(run, "row 1");
-  report_end_line(run);
-  report_part_break(run, [](RunState& r) {
+  report_end_line(out);  // no part open: reaches only the file
+  report_text(out, "row 1");
+  report_end_line(out);
+  report_part_break(out, [](ReportContext& r) {
     report_end_line(r);  // part just ended, file suppressed: reaches no sink
     report_title(r, "Network (continued)");
   });
-  report_text(run, "row 2");
-  report_end_line(run);
+  report_text(out, "row 2");
+  report_end_line(out);
   std::string heading = std::string(17, ' ') + "EchoMail Processing Log of Activity for 1:234/5";
   EXPECT_EQ(report(), "\n" + heading + "\n\nrow 1\nrow 2\n");
   EXPECT_EQ(message(2), heading + "\r\rrow 1\r\r" + std::string(27, ' ') +
@@ -81,29 +82,31 @@ TEST_F(ReportWriterTest, MessagesOnlyNeverOpensTheFile) {
   run.settings.write_report_file = 0;
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/";
-  report_text(run, "x");
+  report_text(out, "x");
   report();
   EXPECT_FALSE(file_exists(dir.file("OUT.RPT")));
-  EXPECT_EQ(out.find("generating"), std::string::npos);
+  EXPECT_EQ(console_text.find("generating"), std::string::npos);
 }
 
 TEST(ReportFileErrors, FailedWriteIsReportedAtClose) {
   RunState run;
-  std::string out;
-  run.console.capture = &out;
+  std::string console_text;
+  run.console.capture = &console_text;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/dev/full";
   add_date(run.stats, run.console, "d");
-  report_text(run, std::string(40000, 'x'));
-  EXPECT_FALSE(close_report_file(run));
-  EXPECT_NE(out.find("error writing report file /dev/full\n"), std::string::npos);
+  ReportContext out = report_context(run);
+  report_text(out, std::string(40000, 'x'));
+  EXPECT_FALSE(close_report_file(out));
+  EXPECT_NE(console_text.find("error writing report file /dev/full\n"), std::string::npos);
 }
 
 TEST(ReportFileErrors, UncreatableFileEndsTheRun) {
   RunState run;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/nonexistent-dir/X.RPT";
-  EXPECT_EXIT((run.console = stderr_console(), report_end_line(run)), ::testing::ExitedWithCode(1),
+  ReportContext out = report_context(run);
+  EXPECT_EXIT((run.console = stderr_console(), report_end_line(out)), ::testing::ExitedWithCode(1),
               "generating report to file /nonexistent-dir/X.RPT\ncannot open report file "
               "\\(/nonexistent-dir/X.RPT\\) for output");
 }

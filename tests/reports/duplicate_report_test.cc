@@ -73,7 +73,7 @@ TEST_F(DuplicateReportTest, LayoutExample) {
         {"1:234/5",
          {{"LOCAL.CHAT", 3}, {"TECH.HELP", 12}, {"SYSOP", 1}, {"VERY.LONG.AREA.TAG", 7}, {"X", 2}}},
         {"2:250/1", {}}});
-  duplicate_report(run);
+  render_dupes();
   EXPECT_EQ(report(), kHeading +
                           "\n\n"
                           " 1:234/5     LOCAL.CHAT ..    3  TECH.HELP ...   12  SYSOP .......    1  \n"
@@ -113,7 +113,7 @@ TEST_F(DuplicateReportTest, EntryCellsAndLongTags) {
     SCOPED_TRACE(c.name);
     start_run();
     fill({c.node});
-    duplicate_report(run);
+    render_dupes();
     std::vector<std::string> lines = body();
     ASSERT_EQ(lines.size(), c.block.size() + 4);
     EXPECT_EQ(lines[0], "");
@@ -144,7 +144,7 @@ TEST_F(DuplicateReportTest, ClosingLineAndOrder) {
     start_run();
     run.settings.dupe_sort = c.sort;
     fill(c.nodes);
-    duplicate_report(run);
+    render_dupes();
     std::vector<std::string> lines = body();
     std::vector<std::string> addresses;
     for (const std::string& line : lines)
@@ -174,7 +174,7 @@ TEST_F(DuplicateReportTest, PartBreaksOnlyInTheMessages) {
     SCOPED_TRACE(c.name);
     start_run();
     fill(c.nodes);
-    duplicate_report(run);
+    render_dupes();
     std::string plain = report();
     std::vector<std::string> plain_lines = split_lines(plain, '\n');
 
@@ -186,7 +186,7 @@ TEST_F(DuplicateReportTest, PartBreaksOnlyInTheMessages) {
       run.settings.message_mode = 1;
       run.settings.message_dir = messages.path + "/";
       fill(c.nodes);
-      duplicate_report(run);
+      render_dupes();
       std::string both = report();
       if (file) {
         EXPECT_EQ(both, plain);
@@ -244,9 +244,9 @@ TEST_F(DuplicateReportTest, StartsAMessagePartOfItsOwn) {
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/";
   fill({{"1:1/1", {{"A", 1}}}});
-  report_text(run, "earlier report");
-  report_end_line(run);
-  duplicate_report(run);
+  report_text(out, "earlier report");
+  report_end_line(out);
+  render_dupes();
   EXPECT_EQ(run.messages.message_part_open, 0);
   EXPECT_EQ(message(3), std::string(30, ' ') + "Duplicate Statistics\r" + std::string(30, ' ') +
                             std::string(20, '=') + "\r" + std::string(24, ' ') +

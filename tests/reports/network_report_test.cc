@@ -21,7 +21,7 @@ struct NetworkReportTest : ReportTest {
   void start_run() {
     fresh_run();
     run.settings.filler = '.';
-    run.driver.system_address = "2:250/1";
+    run.report.heading.system_address = "2:250/1";
     add_date(run.stats, run.console, "1994-01-17");
     console.clear();
   }
@@ -50,7 +50,7 @@ const std::string kHeads =
 
 TEST_F(NetworkReportTest, LayoutExample) {
   fill({{"1:234/5", 102400, 350, 20, 2, 3}, {"1:234/7", 51200, 150}, {"2:250/1", 0, 0, 0, 0, 0, 999}});
-  network_report(run);
+  render_network();
   EXPECT_EQ(report(), kHeadingLines + kHeads +
                           " 1:234/5 ........       102400      350        2        3   66.67%\n"
                           " 1:234/7 ........        51200      150        0        0   33.33%\n"
@@ -61,7 +61,7 @@ TEST_F(NetworkReportTest, LayoutExample) {
 
 TEST_F(NetworkReportTest, NoRowsLeaveTheTotals) {
   fill({{"2:250/1", 0, 0, 0, 0, 0, 999, 4}});
-  network_report(run);
+  render_network();
   EXPECT_EQ(report(), kHeadingLines + kHeads + "\n" +
                           " TOTALS:                     0        0        0        0  100.00%\n");
 }
@@ -75,7 +75,7 @@ TEST_F(NetworkReportTest, AddressFieldAndOutboundColumn) {
         {"1:23/4.5678", 5},
         {"local/unk", 0, 0, 4},    // only sent: a row of zeros
         {"9:9/9", 0, 0, 0, 0, 0, 7, 7}});
-  network_report(run);
+  render_network();
   std::vector<std::string> lines = split_lines(report(), '\n');
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[8], " NET ADDRESS           PACKETS  ECHO IN ECHO OUT    DUPES   NET IN  TRAFFIC");
@@ -95,7 +95,7 @@ TEST_F(NetworkReportTest, AddressFieldAndOutboundColumn) {
 
 TEST_F(NetworkReportTest, HiddenOutboundStillKeepsTheRow) {
   fill({{"1:1/1", 0, 0, 4}, {"1:1/2", 0, 0, 0, 0, 0, 0, 9}});
-  network_report(run);
+  render_network();
   EXPECT_EQ(body(), (std::vector<std::string>{
       " 1:1/1 ..........            0        0        0        0    0.00%",
       "",
@@ -130,7 +130,7 @@ TEST_F(NetworkReportTest, ShareByKeyAndFallbacks) {
     start_run();
     run.settings.net_sort = c.key;
     fill(c.nodes);
-    network_report(run);
+    render_network();
     std::vector<std::string> rows = body();
     ASSERT_EQ(rows.size(), c.shares.size() + 2);
     for (size_t i = 0; i < c.shares.size(); ++i)
@@ -143,14 +143,14 @@ TEST_F(NetworkReportTest, MessagePartsOfAHundredAndOneRows) {
   std::vector<Node> nodes;
   for (int i = 0; i < 150; ++i) nodes.push_back({"1:1/" + std::to_string(i), 1000u - i, 1});
   fill(nodes);
-  network_report(run);
+  render_network();
   std::string plain = report();
 
   start_run();
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.file("");
   fill(nodes);
-  network_report(run);
+  render_network();
   EXPECT_EQ(report(), plain);
   EXPECT_EQ(run.messages.message_part_open, 0);
   EXPECT_EQ(console, "generating report to file " + dir.file("OUT.RPT") + "\n" +

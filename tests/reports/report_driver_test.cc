@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "output/report_writer.h"
+#include "reports/run_model.h"
+#include "reports/traffic_model.h"
+#include "reports/zero_traffic_model.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
 #include "test_support.h"
@@ -46,15 +50,12 @@ TEST_F(ReportDriverTest, SystemAddressIsTheFirstWithMostPacketBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run.stats = StatsStore{};
-    run.driver = DriverResults{};
-    run.driver.system_address = "stale";
-    run.driver.system_zone = 9;
     for (const Node& n : c.nodes) add_node_with(n.address, n.dest_bytes);
-    choose_system_address(run);
-    EXPECT_EQ(run.driver.system_address, c.address);
-    EXPECT_EQ(run.driver.system_zone, c.zone);
-    EXPECT_EQ(run.driver.system_net, c.net);
-    EXPECT_EQ(run.driver.system_node, c.node);
+    RunModel model = build_run_model(run.stats, run.settings);
+    EXPECT_EQ(model.system_address, c.address);
+    EXPECT_EQ(model.system_zone, c.zone);
+    EXPECT_EQ(model.system_net, c.net);
+    EXPECT_EQ(model.system_node, c.node);
   }
 }
 
@@ -73,8 +74,9 @@ TEST_F(ReportDriverTest, ZonesOutOfRangeTakeTheSystemZone) {
   };
   for (const Case& c : cases) add_node(run.stats, run.console, c.before);
   add_node(run.stats, run.console, "2:250/1");
-  run.driver.system_zone = 2;
-  repair_node_zones(run);
+  RunModel system;
+  system.system_zone = 2;
+  repair_node_zones(run.stats, system);
   const NodeTable& nodes = run.stats.nodes;
   ASSERT_EQ(nodes.count(), static_cast<int16_t>(std::size(cases) + 1));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -93,9 +95,11 @@ TEST_F(ReportDriverTest, SystemAddressComesFromTheTextsBeforeRepair) {
   add_node_with("9000:250/1.5", 20);
   run.settings.report_runtime = run.settings.report_network = run.settings.report_dupes = 0;
   run.settings.report_traffic = run.settings.report_zero = 0;
-  run_reports(run);
-  EXPECT_EQ(run.driver.system_address, "9000:250/1.5");
-  EXPECT_EQ(run.driver.system_zone, 9000);
+  ReportContext context = report_context(run);
+  run_reports(context, run.stats, run.model, true);
+  EXPECT_EQ(run.model.run.system_address, "9000:250/1.5");
+  EXPECT_EQ(run.model.run.system_zone, 9000);
+  EXPECT_EQ(run.report.heading.system_address, "9000:250/1.5");
   EXPECT_EQ(run.stats.nodes.at(1).address, "9000:250/1");
 }
 
@@ -133,15 +137,18 @@ TEST_F(ReportDriverTest, ClassificationCountsQuietAreasAndSumsTheOthers) {
     r.echo_sent = a.sent;
     r.echo_dupes = a.dupes;
   }
+  add_date(run.stats, run.console, "1994-01-17");
   run.settings.zero_threshold = 5;
-  run.driver.quiet_area_count = 40;
-  classify_quiet_areas(run);
-  EXPECT_EQ(run.driver.quiet_area_count, 2);
-  EXPECT_EQ(run.driver.area_total_in, 0x10u);  // wraps modulo 2^32
-  EXPECT_EQ(run.driver.area_total_dupes, 3u);
+  RunModel period = build_run_model(run.stats, run.settings);
+  TrafficModel traffic = build_traffic_model(run.stats, period, run.settings);
+  EXPECT_EQ(traffic.listed, 3u);
+  EXPECT_EQ(traffic.total_in, 0x10u);  // wraps modulo 2^32
+  EXPECT_EQ(traffic.total_dupes, 3u);
+  EXPECT_EQ(build_zero_traffic_model(run.stats, run.settings).tags,
+            (std::vector<std::string>{"A0", "A4"}));
 }
 
-TEST_F(ReportDriverTest, ClassificationOnlyForTheTrafficAndZeroReports) {
+TEST_F(ReportDriverTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
   ScopedTempDir dir;
   add_node_with("1:234/5", 1);
   add_date(run.stats, run.console, "1994-01-17");
@@ -151,26 +158,28 @@ TEST_F(ReportDriverTest, ClassificationOnlyForTheTrafficAndZeroReports) {
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/";
   RunSettings& s = run.settings;
+  ReportContext context = report_context(run);
 
   // Nothing selected: no output anywhere, no part, no report file.
   s.report_runtime = s.report_network = s.report_dupes = s.report_traffic = s.report_zero = 0;
   out.clear();
-  run_reports(run);
-  EXPECT_EQ(run.driver.quiet_area_count, 0);
+  run_reports(context, run.stats, run.model, true);
+  EXPECT_TRUE(run.model.built);
+  EXPECT_EQ(run.model.run.days, 1u);
+  EXPECT_TRUE(run.model.traffic.rows.empty());
+  EXPECT_TRUE(run.model.zero.tags.empty());
   EXPECT_FALSE(file_exists(dir.file("out.rpt")));
   EXPECT_FALSE(file_exists(dir.file("1.msg")));
   EXPECT_EQ(run.messages.message_part_number, 0);
   EXPECT_EQ(out, "");
 
-  s.report_network = s.report_dupes = 1;
-  run_reports(run);
-  EXPECT_EQ(run.driver.quiet_area_count, 0);
-
-  for (Flag* flag : {&s.report_traffic, &s.report_zero}) {
-    s.report_traffic = s.report_zero = 0;
-    *flag = 1;
-    run.driver.quiet_area_count = 0;
-    run_reports(run);
-    EXPECT_EQ(run.driver.quiet_area_count, 1);
-  }
+  // Without text the models are still built, and nothing is written.
+  s.report_network = s.report_dupes = s.report_traffic = s.report_zero = 1;
+  run_reports(context, run.stats, run.model, false);
+  EXPECT_EQ(run.model.network.rows.size(), 1u);
+  EXPECT_EQ(run.model.traffic.rows.size(), 1u);
+  EXPECT_EQ(run.model.zero.tags, std::vector<std::string>{"QUIET"});
+  EXPECT_FALSE(file_exists(dir.file("out.rpt")));
+  EXPECT_EQ(run.messages.message_part_number, 0);
+  EXPECT_EQ(out, "(Zero Traffic Summary) results are questionable without areas.bbs\n");
 }

@@ -10,6 +10,7 @@
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
+#include "reports/reports.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
 #include "test_support.h"
@@ -53,6 +54,7 @@ struct ReportTest : ::testing::Test {
   RunState run;
   std::string console;
   std::string report_name = "OUT.RPT";
+  ReportContext out{run.console, run.settings, run.report, run.messages};
 
   void SetUp() override { fresh_run(); }
   // The state of a new run writing only the report file.
@@ -73,10 +75,38 @@ struct ReportTest : ::testing::Test {
       for (size_t k = 0; k < values.daily.size(); ++k) area.daily_in[k] = values.daily[k];
     }
   }
+  // The run model, and the period of the heading from it as the reports
+  // stage sets it (a heading address set by the test stays).
+  const RunModel& run_model() {
+    run.model.run = build_run_model(run.stats, run.settings);
+    run.report.heading.first_day = run.model.run.first_day;
+    run.report.heading.last_day = run.model.run.last_day;
+    return run.model.run;
+  }
+  // Each report built from the tables and written, as the reports stage does.
+  void render_runtime() {
+    const RunModel& r = run_model();
+    runtime_report(out, r, build_runtime_model(run.stats, r, run.settings, run.console));
+  }
+  void render_network() {
+    run_model();
+    network_report(out, build_network_model(run.stats, run.settings));
+  }
+  void render_dupes() {
+    run_model();
+    duplicate_report(out, build_duplicate_model(run.stats, run.settings));
+  }
+  void render_traffic() {
+    traffic_report(out, build_traffic_model(run.stats, run_model(), run.settings));
+  }
+  void render_zero() {
+    run_model();
+    zero_traffic_report(out, build_zero_traffic_model(run.stats, run.settings));
+  }
   // Ends the open message part and the report file, and reads the file.
   std::string finish_report() {
-    message_end_part(run);
-    EXPECT_TRUE(close_report_file(run));
+    message_end_part(out);
+    EXPECT_TRUE(close_report_file(out));
     return read_file(dir.file(report_name));
   }
   // A message part's text, between its header and its closing NUL.

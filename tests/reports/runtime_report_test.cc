@@ -8,14 +8,15 @@
 
 struct RuntimeReportTest : ::testing::Test {
   ScopedTempDir dir;
-  std::string out;
+  std::string console;
   RunState run;
+  ReportContext out{run.console, run.settings, run.report, run.messages};
 
   RuntimeReportTest() {
-    run.console = Console{stdout, &out};
+    run.console = Console{stdout, &console};
     run.settings.write_report_file = 1;
     run.settings.report_file = dir.file("CAIRNLOG.RPT");
-    run.driver.system_address = "1:234/5";
+    run.report.heading.system_address = "1:234/5";
   }
 
   DateStats& add_day(const char* key) {
@@ -27,8 +28,14 @@ struct RuntimeReportTest : ::testing::Test {
     run.stats.areas.current_record().echo_in = in;
     run.stats.areas.current_record().link_count = links;
   }
+  void render_runtime() {
+    RunModel period = build_run_model(run.stats, run.settings);
+    run.report.heading.first_day = period.first_day;
+    run.report.heading.last_day = period.last_day;
+    runtime_report(out, period, build_runtime_model(run.stats, period, run.settings, run.console));
+  }
   std::string report() {
-    close_report_file(run);
+    close_report_file(out);
     return read_file(run.settings.report_file);
   }
 };
@@ -56,8 +63,8 @@ TEST_F(RuntimeReportTest, DurationsInSecondsMinutesHoursAndDays) {
       // Counts of 2^31 and more are below every threshold as signed numbers.
       {0x80000000u, "2147483648 seconds"}, {0xffffffffu, "4294967295 seconds"},
   };
-  report_text(run, "");  // the run heading first
-  for (const Case& c : cases) report_duration(run, c.seconds);
+  report_text(out, "");  // the run heading first
+  for (const Case& c : cases) report_duration(out, c.seconds);
   std::string text = report();
   std::string heading = "                 EchoMail Processing Log of Activity for 1:234/5\n\n";
   ASSERT_EQ(text.substr(0, heading.size()), heading);
@@ -100,11 +107,11 @@ TEST_F(RuntimeReportTest, FilledStoreWithAreaLinesOnTheConsole) {
   add_area_with("TECH", 88, 0);
   add_area_with("EMPTY", 0, 5);
   run.settings.debug_level = 2;
-  out.clear();
+  console.clear();
 
-  runtime_report(run);
+  render_runtime();
   EXPECT_EQ(run.report.report_title_text, "Runtime Statistics");
-  EXPECT_EQ(out,
+  EXPECT_EQ(console,
             "SYSOP_CHAT in:12 dist:3\nTECH in:88 dist:0\nEMPTY in:0 dist:5\n"
             "generating report to file " + run.settings.report_file + "\n");
   EXPECT_EQ(report(), std::string(kHeading) +
@@ -144,16 +151,16 @@ TEST_F(RuntimeReportTest, CalculatedLinesOnlyWithCalculatedTraffic) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run = RunState{};
-    run.console = Console{stdout, &out};
+    run.console = Console{stdout, &console};
     run.settings.write_report_file = 1;
     run.settings.report_file = dir.file("CAIRNLOG.RPT");
-    run.driver.system_address = "1:234/5";
+    run.report.heading.system_address = "1:234/5";
     run.settings.debug_level = 1;
     add_day("1994-01-17").echo_sent = 9;
     add_area_with("AREA", c.area_in, c.links);
-    out.clear();
-    runtime_report(run);
-    EXPECT_EQ(out, "generating report to file " + run.settings.report_file + "\n");
+    console.clear();
+    render_runtime();
+    EXPECT_EQ(console, "generating report to file " + run.settings.report_file + "\n");
     EXPECT_EQ(report(), std::string(kHeading) +
                             "                                Period: 1994-01-17 to 1994-01-17\n"
                             "               Inbound compressed mail: 0 bytes  (0 bundles)\n"

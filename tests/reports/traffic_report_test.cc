@@ -29,9 +29,8 @@ struct TrafficReportTest : ReportTest {
     }
   }
   std::string report() {
-    classify_quiet_areas(run);
     console.clear();
-    traffic_report(run);
+    render_traffic();
     return finish_report();
   }
   // The area rows of a report file: the lines between the rule line and the
@@ -303,7 +302,7 @@ TEST_F(TrafficReportTest, MessagePartsOfAHundredAndOneRows) {
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/msgs/";
   ASSERT_TRUE(std::filesystem::create_directory(run.settings.message_dir));
-  run.driver.system_address = "1:234/5";
+  run.report.heading.system_address = "1:234/5";
   add_days(2);
   std::vector<AreaValues> areas;
   for (int i = 0; i < 250; ++i) {
@@ -312,8 +311,8 @@ TEST_F(TrafficReportTest, MessagePartsOfAHundredAndOneRows) {
     areas.push_back({tag, 2, 0, 0, {1, 1}});
   }
   add_areas(areas);
-  report_text(run, "previous report");  // an open part, which the report must end
-  report_end_line(run);
+  report_text(out, "previous report");  // an open part, which the report must end
+  report_end_line(out);
   std::string text = report();
 
   // The report file: the heading once and all rows without interruption.

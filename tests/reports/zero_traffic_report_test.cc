@@ -38,9 +38,8 @@ struct ZeroTrafficReportTest : ReportTest {
     }
   }
   std::string report() {
-    classify_quiet_areas(run);
     console.clear();
-    zero_traffic_report(run);
+    render_zero();
     return finish_report();
   }
   // The lines after the period line and the empty line below it.
@@ -65,7 +64,7 @@ struct ZeroTrafficReportTest : ReportTest {
     run.settings.message_mode = 1;
     run.settings.message_dir = dir.path + "/msgs/";
     ASSERT_TRUE(std::filesystem::create_directory(run.settings.message_dir));
-    run.driver.system_address = "1:234/5";
+    run.report.heading.system_address = "1:234/5";
   }
 };
 
@@ -201,8 +200,7 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
     run.settings.zero_threshold = 5;
     run.settings.area_sort = 'D';
     add_areas(areas);
-    classify_quiet_areas(run);
-    if (c.traffic_first) traffic_report(run);
+    if (c.traffic_first) render_traffic();
     std::string text = report();
     EXPECT_EQ(split_lines(text, '\n').back(), c.names);
   }
@@ -211,11 +209,11 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
 TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   use_messages();
   add_areas({{"BUSY", 3}, {"IDLE"}});
-  report_text(run, "before");  // the previous report's open part
-  classify_quiet_areas(run);
-  zero_traffic_report(run);
+  report_text(out, "before");  // the previous report's open part
+  render_zero();
   EXPECT_FALSE(run.messages.message_part_open);
-  EXPECT_EQ(message(2), centred("EchoMail Processing Log of Activity for 1:234/5") + "\r\rbefore");
+  // The part ends its last line.
+  EXPECT_EQ(message(2), centred("EchoMail Processing Log of Activity for 1:234/5") + "\r\rbefore\r");
   std::string subject;
   EXPECT_EQ(message(3, &subject), centred("Zero Traffic Summary") + "\r" +
                                       centred(std::string(20, '=')) + "\r" +
@@ -223,35 +221,33 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
                                       "\r\r 1 of 2 areas had no traffic during the report period.\r\r"
                                       " IDLE            \r");
   EXPECT_EQ(subject, "(part 2) Zero Traffic Summary for 1:234/5");
-  close_report_file(run);
+  close_report_file(out);
 
   // No quiet area: the sentence joins the open part, which stays open.
   fresh_run();
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/msgs/";
   add_areas({{"BUSY", 3}});
-  report_text(run, "before");
-  classify_quiet_areas(run);
-  zero_traffic_report(run);
+  report_text(out, "before");
+  render_zero();
   EXPECT_TRUE(run.messages.message_part_open);
-  message_end_part(run);
+  message_end_part(out);
   EXPECT_EQ(message(4), centred("EchoMail Processing Log of Activity for ") + "\r\rbefore\r\r" +
                            centred(" All 1 EchoMail areas indicate 1 or more messages") + "\r");
   EXPECT_FALSE(file_exists(run.settings.message_dir + "5.msg"));
-  close_report_file(run);
+  close_report_file(out);
 
   // No part open: the sentence starts one under the continued title.
   fresh_run();
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/msgs/";
-  run.driver.system_address = "1:234/5";
+  run.report.heading.system_address = "1:234/5";
   add_areas({{"BUSY", 3}});
-  classify_quiet_areas(run);
-  zero_traffic_report(run);
-  message_end_part(run);
+  render_zero();
+  message_end_part(out);
   message(5, &subject);
   EXPECT_EQ(subject, "(part 1) Zero Traffic Summary (continued) for 1:234/5");
-  close_report_file(run);
+  close_report_file(out);
 }
 
 TEST_F(ZeroTrafficReportTest, PagingInMessageMode) {

@@ -14,6 +14,12 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += (out.empty() ? "" : "|") + t;
+  return out;
+}
+
 Fields fields_of(const RunSettings& s) {
   auto n = [](long long v) { return std::to_string(v); };
   return {
@@ -44,6 +50,7 @@ Fields fields_of(const RunSettings& s) {
       {"report_zero", n(s.report_zero)},
       {"show_outbound", n(s.show_outbound)},
       {"zero_threshold", n(s.zero_threshold)},
+      {"log_patterns", joined(s.log_patterns)},
   };
 }
 
@@ -70,20 +77,30 @@ struct ParseCase {
 TEST(ParseCommandLine, SwitchesAndArguments) {
   ScopedTempDir temp;
   write_file(temp.file("cairn.log"), "");
-  // Relative, since an argument beginning with "/" is a switch.
   const std::string relative = std::filesystem::relative(temp.path).string();
   const std::string name40 = "Abcdefghij_klmnopqrst_uvwxyzABCD_EFGHIJ";
   const ParseCase cases[] = {
-      {{"$DIR/C*.log"}, {{"log_file", ascii_upper(relative) + "/C*.LOG"}, {"log_file_given", "1"}}, ""},
-      {{"-q", "$DIR/cairn.log"}, {{"debug_level", "1"}},
-       "unknown command line argument: $DIR/cairn.log\n"},
+      {{"$DIR/C*.log"}, {{"log_file", ascii_upper(relative) + "/C*.LOG"}, {"log_file_given", "1"},
+        {"log_patterns", ascii_upper(relative) + "/C*.LOG"}}, ""},
+      {{"-q", "$DIR/cairn.log", "-", "$DIR/C*"},
+       {{"debug_level", "1"},
+        {"log_file", ascii_upper(relative) + "/CAIRN.LOG"},
+        {"log_file_given", "3"},
+        {"log_patterns", ascii_upper(relative) + "/CAIRN.LOG|-|" + ascii_upper(relative) + "/C*"}},
+       ""},
+      {{temp.path + "/cairn.log"},
+       {{"log_file", ascii_upper(temp.path) + "/CAIRN.LOG"}, {"log_file_given", "1"},
+        {"log_patterns", ascii_upper(temp.path) + "/CAIRN.LOG"}}, ""},
       {{"-a", "o:\\Areas.bbs"}, {{"areas_file", "O:\\AREAS.BBS"}}, ""},
       {{"-Ao:\\Areas.bbs"}, {{"areas_file", "O:\\AREAS.BBS"}}, ""},
       {{"-a", "-q"}, {{"areas_file", "-Q"}}, ""},
       {{"-q", "-a"}, {{"debug_level", "1"}}, ""},
-      {{"-i", "OLD.DAT"}, {{"read_history", "1"}}, "unknown command line argument: OLD.DAT\n"},
+      // -i and -l take no separate value: the next word is a log file pattern.
+      {{"-i", "$DIR/cairn.log"},
+       {{"read_history", "1"}, {"log_file", ascii_upper(relative) + "/CAIRN.LOG"},
+        {"log_file_given", "1"}, {"log_patterns", ascii_upper(relative) + "/CAIRN.LOG"}},
+       ""},
       {{"-iold*.dat"}, {{"read_history", "1"}, {"history_in", "old*.dat"}}, ""},
-      {{"/l", "NEW.DAT"}, {{"write_history", "1"}}, "unknown command line argument: NEW.DAT\n"},
       {{"-lnew.dat"}, {{"write_history", "1"}, {"history_out", "new.dat"}}, ""},
       {{"-rxd"},
        {{"report_runtime", "0"}, {"report_network", "0"}, {"report_traffic", "0"},
@@ -141,8 +158,8 @@ TEST(ParseCommandLine, SwitchesAndArguments) {
       {{"-mC:\\Msg\\Coord"}, {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\COORD"}}, ""},
       {{"-m  c:\\msg\\"}, {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\"}}, ""},
       {{"-m"}, {{"message_mode", "1"}}, ""},
-      {{"-", "/", "-b", "/1x"}, {},
-       "unknown command line switch: -\nunknown command line switch: /\n"
+      {{"/", "-b", "/1x"}, {},
+       "unknown command line switch: /\n"
        "unknown command line switch: -b\nunknown command line switch: /1x\n"},
   };
   for (const ParseCase& c : cases) {

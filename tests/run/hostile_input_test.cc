@@ -305,8 +305,9 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        // The process's own memory at address 0: opens, then fails to read.
        [&](const std::string& d) { symlink("/proc/self/mem", (d + "/CAIRN.LOG").c_str()); },
        {"CAIRN.LOG", "-k"},
-       0,
-       {"reading log file cairn.log (0 bytes)\n", "No log data found!\n",
+       1,
+       {"reading log file cairn.log (0 bytes)\n",
+        "log file cairn.log could not be read to its end\n", "No log data found!\n",
         "log file cairn.log could not be read to its end, not deleted\n"},
        {},
        {},

@@ -1,0 +1,54 @@
+// A history file read block by block. Every block's lines are gathered
+// whole before anything of it is used, so that a block cut short (a run
+// killed while appending it) is told from a complete one before any of its
+// records counts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_reader.h"
+
+struct HistoryBlock {
+  bool headed = false;     // false: the lines before a file's first header
+  std::string date;        // the header's date field
+  bool has_count = false;  // the header states how many records follow it
+  uint64_t stated = 0;     // that number
+  uint64_t records = 0;    // records that followed: non-empty lines, no header,
+                           // each ended by a line feed
+  int64_t start = 0;       // where the block begins: the empty line before its
+                           // header when there is one, else the header
+  int64_t end = 0;         // where the next block (or the file's end) begins
+  // The line pieces of the block in file order, the header first; a line
+  // longer than the reader's piece limit arrives as several pieces.
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> pieces;  // offset in text, length
+};
+
+inline std::string_view history_block_piece(const HistoryBlock& block, size_t i) {
+  return std::string_view(block.text).substr(block.pieces[i].first, block.pieces[i].second);
+}
+
+// False for a block whose header states more records than followed it.
+bool history_block_complete(const HistoryBlock& block);
+
+struct HistoryBlockReader {
+  TextReader reader;
+  bool ended = false;
+  bool line_begins = true;       // the next piece begins a line
+  bool last_line_empty = false;  // the last whole line was empty
+  int64_t last_line_offset = 0;  // and began here
+  bool has_next_header = false;  // a header already read begins the next block
+  std::string next_header;
+  int64_t next_start = 0;
+};
+
+// Reads fd from where it stands; offsets count from there.
+void history_blocks_start(HistoryBlockReader& blocks, int fd, char* buffer, size_t size,
+                          size_t max_piece);
+
+// The next block; false after the last. A read error ends the file early.
+bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block);

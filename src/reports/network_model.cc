@@ -1,0 +1,57 @@
+#include "reports/network_model.h"
+
+#include "reports/node_sorts.h"
+
+// The quotient of the exact counter values, times 100, held in single
+// precision as the TRAFFIC column shows it.
+static float percent_of(uint32_t part, uint32_t total) {
+  return static_cast<float>(static_cast<double>(part) / static_cast<double>(total) * 100.0);
+}
+
+static float node_share(const NodeStats& node, const NetworkModel& totals, char key) {
+  float share = 0;
+  if (totals.packet_bytes != 0) share = percent_of(node.packet_bytes, totals.packet_bytes);
+  if (key == 'D' && totals.echo_dupes != 0) share = percent_of(node.echo_dupes, totals.echo_dupes);
+  if (key == 'I' && totals.echo_in != 0) share = percent_of(node.echo_in, totals.echo_in);
+  return share;
+}
+
+static bool has_traffic(const NodeStats& node) {
+  return node.packet_bytes != 0 || node.echo_in != 0 || node.echo_sent != 0 ||
+         node.echo_dupes != 0 || node.netmail_in != 0;
+}
+
+NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings) {
+  NetworkModel model;
+  NodeTable& nodes = stats.nodes;
+  for (const auto& node : nodes.entries) {
+    model.packet_bytes += node->packet_bytes;
+    model.echo_in += node->echo_in;
+    model.echo_sent += node->echo_sent;
+    model.echo_dupes += node->echo_dupes;
+    model.netmail_in += node->netmail_in;
+  }
+  sort_nodes_for_network(nodes, settings.net_sort);
+
+  model.rows.reserve(nodes.entries.size());
+  for (const auto& entry : nodes.entries) {
+    const NodeStats& node = *entry;
+    NodeRow row;
+    row.address = node.address;
+    row.packets = node.packet_count;
+    row.packet_bytes = node.packet_bytes;
+    row.dest_bytes = node.dest_bytes;
+    row.echo_in = node.echo_in;
+    row.echo_sent = node.echo_sent;
+    row.echo_dupes = node.echo_dupes;
+    row.netmail_in = node.netmail_in;
+    row.netmail_out = node.netmail_out;
+    row.share_percent = node_share(node, model, settings.net_sort);
+    row.listed = has_traffic(node);
+    if (row.listed) ++model.listed;
+    for (const DupeEntry& dupe : node.dupe_list)
+      row.dupes.push_back(AreaDupes{std::string(dupe_tag(stats, dupe)), dupe.count});
+    model.rows.push_back(std::move(row));
+  }
+  return model;
+}

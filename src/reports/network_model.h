@@ -1,0 +1,47 @@
+// The network distribution report's figures: every address in the report's
+// order with its counters and share, and the totals row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_settings.h"
+#include "stats/stats_store.h"
+
+// An area in which an address sent duplicates, and how many.
+struct AreaDupes {
+  std::string area;    // the area tag
+  uint32_t count = 0;  // duplicates from the address in it
+};
+
+struct NodeRow {
+  std::string address;        // as the log named it (zones above 4095 repaired)
+  uint32_t packets = 0;       // inbound packets from it
+  uint32_t packet_bytes = 0;  // and their bytes
+  uint32_t dest_bytes = 0;    // bytes of inbound packets addressed to it
+  uint32_t echo_in = 0;       // echomail charged to it as packet origin
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t netmail_in = 0;
+  uint32_t netmail_out = 0;
+  // Its share in percent, single precision as the TRAFFIC column shows it:
+  // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
+  float share_percent = 0;
+  bool listed = false;        // the report shows it (it has inbound traffic)
+  std::vector<AreaDupes> dupes;  // its duplicates by area, in the order they were first seen
+};
+
+struct NetworkModel {
+  std::vector<NodeRow> rows;  // every address, in the report's order (-n)
+  uint32_t listed = 0;        // rows the report shows
+  // The totals row: sums over every address, modulo 2^32.
+  uint32_t packet_bytes = 0;
+  uint32_t echo_in = 0;
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t netmail_in = 0;
+};
+
+// Sorts the node table in the report's order (-n) and takes its rows.
+NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings);

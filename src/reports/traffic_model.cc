@@ -1,0 +1,92 @@
+#include "reports/traffic_model.h"
+
+#include <algorithm>
+
+#include "stats/tables.h"
+#include "stats/text_compare.h"
+
+constexpr uint32_t kInitialDayMinimum = 99999999;
+
+using AreaEntry = std::unique_ptr<AreaStats>;
+
+bool area_is_quiet(const AreaStats& area, uint32_t zero_threshold) {
+  if (area.echo_in > zero_threshold) return false;
+  if (area.echo_in != 0) return true;
+  return area.echo_sent <= zero_threshold && area.echo_dupes <= zero_threshold;
+}
+
+// Name order first, then, for the keys other than 'N', descending by the
+// key; equal keys keep name order. '0' leaves the order of creation.
+static void sort_areas(AreaTable& areas, char key, uint32_t days) {
+  if (key == '0') return;
+  auto& entries = areas.entries;
+  std::stable_sort(entries.begin(), entries.end(), [](const AreaEntry& a, const AreaEntry& b) {
+    return fold_compare(a->tag, b->tag) < 0;
+  });
+  auto by_descending = [&entries](auto value) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&value](const AreaEntry& a, const AreaEntry& b) {
+                       return value(*a) > value(*b);
+                     });
+  };
+  if (key == 'D') by_descending([](const AreaStats& a) { return a.echo_dupes; });
+  if (key == 'I') by_descending([](const AreaStats& a) { return a.echo_in; });
+  if (key == 'A') by_descending([days](const AreaStats& a) { return a.echo_in / days; });
+  table_reordered(areas);
+}
+
+static float percent_of(uint32_t part, uint32_t total) {
+  return static_cast<float>(static_cast<double>(part) / static_cast<double>(total) * 100.0);
+}
+
+TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
+                                 const RunSettings& settings) {
+  TrafficModel model;
+  const uint32_t threshold = settings.zero_threshold;
+  const uint32_t days = run.days;
+  for (const auto& area : stats.areas.entries) {
+    if (area_is_quiet(*area, threshold)) continue;
+    model.total_in += area->echo_in;
+    model.total_dupes += area->echo_dupes;
+  }
+  model.total_average = model.total_in / days;
+
+  sort_areas(stats.areas, settings.area_sort, days);
+  model.days_beyond_slots = days > static_cast<uint32_t>(kDailySlots);
+  uint32_t examined = std::min(days, static_cast<uint32_t>(kDailySlots));
+
+  model.rows.reserve(stats.areas.entries.size());
+  for (const auto& entry : stats.areas.entries) {
+    const AreaStats& area = *entry;
+    AreaRow row;
+    row.tag = area.tag;
+    row.total = area.echo_in;
+    row.sent = area.echo_sent;
+    row.dupes = area.echo_dupes;
+    row.average = area.echo_in / days;
+    row.links = area.link_count;
+    row.quiet = area_is_quiet(area, threshold);
+    uint32_t day_minimum = kInitialDayMinimum;
+    for (uint32_t k = 0; k < examined; ++k) {
+      day_minimum = std::min(day_minimum, area.daily_in[k]);
+      row.max_day = std::max(row.max_day, area.daily_in[k]);
+    }
+    row.min_day = day_minimum;
+    if (model.total_in != 0) row.share_percent = percent_of(area.echo_in, model.total_in);
+    if (settings.area_sort == 'D' && model.total_dupes != 0)
+      row.share_percent = percent_of(area.echo_dupes, model.total_dupes);
+    if (!row.quiet) {
+      ++model.listed;
+      if (area.echo_dupes != 0) {
+        row.dupe_marker = '!';
+        ++model.dupe_marked;
+      }
+      if (area.echo_in == 0) {
+        row.no_inbound_marker = '#';
+        ++model.no_inbound_marked;
+      }
+    }
+    model.rows.push_back(std::move(row));
+  }
+  return model;
+}

@@ -1,0 +1,50 @@
+// The echomail traffic report's figures: every area in the report's order,
+// with its columns and markers, whether the report leaves it out as quiet,
+// and the totals and footnote counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_settings.h"
+#include "reports/run_model.h"
+#include "stats/stats_store.h"
+
+struct AreaRow {
+  std::string tag;
+  uint32_t total = 0;       // inbound echomail (TOTAL)
+  uint32_t sent = 0;        // outbound echomail as the log counts it
+  uint32_t dupes = 0;       // duplicates (DUPES)
+  uint32_t average = 0;     // total / days of the period, rounded down (AVERAGE)
+  uint32_t max_day = 0;     // inbound of its busiest day (MAX/DAY)
+  uint32_t min_day = 0;     // and of its quietest day (MIN/DAY), of the first 40 days only
+  // Its share in percent, single precision as the TRAFFIC column shows it:
+  // of the inbound echomail of the areas listed, or of their duplicates (-sD).
+  float share_percent = 0;
+  uint16_t links = 0;       // systems on its line of the areas file, less one
+  bool quiet = false;       // at or below the zero traffic threshold: the report leaves it out
+  char dupe_marker = ' ';        // '!' when it has duplicates
+  char no_inbound_marker = ' ';  // '#' when it has no inbound but other traffic
+};
+
+struct TrafficModel {
+  std::vector<AreaRow> rows;  // every area, in the report's order (-s)
+  uint32_t listed = 0;        // rows that are not quiet
+  // The ALL AREAS row: sums over the areas that are not quiet, modulo 2^32.
+  uint32_t total_in = 0;
+  uint32_t total_average = 0;  // total_in / days
+  uint32_t total_dupes = 0;
+  uint32_t dupe_marked = 0;        // areas listed with '!'
+  uint32_t no_inbound_marked = 0;  // areas listed with '#'
+  bool days_beyond_slots = false;  // more days than the daily columns hold (MAX/MIN of the first only)
+};
+
+// Whether the traffic report leaves the area out: echo_in at most the
+// threshold and, when echo_in is 0, echo_sent and echo_dupes at most the
+// threshold as well.
+bool area_is_quiet(const AreaStats& area, uint32_t zero_threshold);
+
+// Sorts the area table in the report's order (-s) and takes its rows.
+TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
+                                 const RunSettings& settings);

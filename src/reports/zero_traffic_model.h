@@ -1,0 +1,18 @@
+// The zero traffic summary's figures: the quiet areas in table order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_settings.h"
+#include "stats/stats_store.h"
+
+struct ZeroTrafficModel {
+  std::vector<std::string> tags;  // quiet areas, in area table order
+  uint32_t area_count = 0;        // every area of the table
+  uint32_t threshold = 0;         // the zero traffic threshold (-z)
+  bool areas_loaded = false;      // without the areas file the list is questionable
+};
+
+ZeroTrafficModel build_zero_traffic_model(const StatsStore& stats, const RunSettings& settings);

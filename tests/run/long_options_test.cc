@@ -1,0 +1,67 @@
+// The long options through the real binary: what the walk before the banner
+// decides, and that a refused command line touches no file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const char kLog[] =
+    "B 01-17-1994 21:30:05 begin\r\n"
+    "+ EchoMail: SYSOP_CHAT 12 (Sent=24) (Dupes=1)\r\n"
+    "E 01-17-1994 21:34:12 end (247 sec)\r\n";
+
+const std::string kHint = "Try 'cairnlog --help' for more information.\n";
+
+struct EarlyCase {
+  std::vector<std::string> args;
+  int status;
+  std::string output;  // "HELP": what -h prints
+  std::string errors;
+};
+
+TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
+  const EarlyCase cases[] = {
+      {{"--help", "-k"}, 0, "HELP", ""},
+      {{"-k", "--version", "--bogus"}, 0, "CAIRNLog v1.0\n", ""},
+      {{"CAIRN.LOG", "--bogus", "-k"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
+      {{"--bogus", "--help"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
+      {{"--"}, 2, "", "cairnlog: unknown option --\n" + kHint},
+      {{"--help=x"}, 2, "", "cairnlog: unknown option --help=x\n" + kHint},
+      {{"--HELP"}, 2, "", "cairnlog: unknown option --HELP\n" + kHint},
+      {{"--hel"}, 2, "", "cairnlog: unknown option --hel\n" + kHint},
+      {{"--version=1"}, 2, "", "cairnlog: unknown option --version=1\n" + kHint},
+  };
+  ScopedTempDir dir;
+  std::string help = run_binary(dir.path, {"-h"}).output;
+  for (const EarlyCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    write_file(dir.file("CAIRN.LOG"), kLog);
+    BinaryResult r = run_binary(dir.path, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output == "HELP" ? help : c.output);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+    EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+  }
+}
+
+TEST(LongOptions, ValuesOfSwitchesAndTheTitleAreNoOptions) {
+  ScopedTempDir dir;
+  write_file(dir.file("CAIRN.LOG"), kLog);
+  // The separate value of -o is a file name, however it looks.
+  BinaryResult r = run_binary(dir.path, {"-o", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_TRUE(file_exists(dir.file("--HELP")));
+  // -t takes the rest of the line, long options included.
+  r = run_binary(dir.path, {"-tNightly", "--bogus"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_NE(read_file(dir.file("CAIRNLOG.RPT")).find("Nightly --bogus"), std::string::npos);
+}
+
+}  // namespace
