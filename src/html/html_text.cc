@@ -2,30 +2,11 @@
 
 #include <cstdio>
 
+#include "output/utf8_text.h"
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-size_t valid_sequence_length(std::string_view text) {
-  auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-  unsigned char lead = byte(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-    if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
 
 // Code points HTML does not allow in text although they are valid UTF-8:
 // the C1 controls and the noncharacters.
@@ -42,7 +23,8 @@ bool disallowed(std::string_view sequence) {
 
 }  // namespace
 
-void append_escaped(std::string& out, std::string_view text) {
+void append_escaped(std::string& out, std::string_view bytes) {
+  const std::string text = valid_utf8(bytes);
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -62,17 +44,13 @@ void append_escaped(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    size_t length = valid_sequence_length(text.substr(i));
-    if (length != 0 && disallowed(text.substr(i, length))) {
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;  // a valid sequence's lead byte
+    std::string_view sequence = std::string_view(text).substr(i, length);
+    if (disallowed(sequence))
       out += kReplacement;
-      i += length;
-    } else if (length == 0) {
-      out += kReplacement;
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
+    else
+      out += sequence;
+    i += length;
   }
 }
 

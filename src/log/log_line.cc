@@ -131,12 +131,13 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
 }
 
 // Counts a packet line; true when it named the packet's origin, which is
-// then the current node.
+// then the current node. `counted` tells whether it counted anything.
 bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
-                    std::string_view line) {
+                    std::string_view line, bool& counted) {
   ScanCursor at;
   if (!find_literal(line, ".PKT ", at)) return false;
   if (!find_literal(line, " S=", at)) return false;
+  counted = true;
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
@@ -159,20 +160,21 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   return true;
 }
 
-void mail_bundle(StatsStore& store, std::string_view line) {
+bool mail_bundle(StatsStore& store, std::string_view line) {
   ScanCursor at;
   uint32_t bytes = 0;
-  if (find_literal(line, "; ", at) && scan_number_after(at, "; ", bytes)) {
-    DateStats& d = day(store);
-    d.bundle_bytes += bytes;
-    ++d.bundle_count;
-  }
+  if (!find_literal(line, "; ", at) || !scan_number_after(at, "; ", bytes)) return false;
+  DateStats& d = day(store);
+  d.bundle_bytes += bytes;
+  ++d.bundle_count;
+  return true;
 }
 
 // The usual second word of an area line, with the one space after it.
 constexpr std::string_view kEchoMailWord = "EchoMail: ";
 
-void echomail_area(StatsStore& store, Console& console, LogFileState& state,
+// True when the line counted.
+bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
                    LineWords& words) {
   if (words.end - words.p > static_cast<ptrdiff_t>(kEchoMailWord.size()) &&
       same_bytes(words.p, kEchoMailWord.data(), kEchoMailWord.size()) &&
@@ -182,7 +184,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
     words.p = next_word(words.p + kEchoMailWord.size(), words.end, words.third, kThirdWordLength);
   } else {
     take_second_and_third(words);
-    if (words.second.empty() || words.second[0] != 'E') return;
+    if (words.second.empty() || words.second[0] != 'E') return false;
   }
   std::string_view tag = words.third;
   ScanCursor c{words.p, words.end};
@@ -190,7 +192,7 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   if (scan_char(c, '#')) scan_space(c);
   c.p = skip_run(c.p, c.end, '.');
   scan_space(c);
-  if (c.p >= c.end) return;
+  if (c.p >= c.end) return false;
 
   // "%lu (Sent=%lu) (Dupes=%lu)"
   uint32_t in = 0, sent = 0, dupes = 0;
@@ -219,9 +221,12 @@ void echomail_area(StatsStore& store, Console& console, LogFileState& state,
   n.echo_sent += sent;
   n.echo_dupes += dupes;
   if (dupes != 0) add_area_dupe_count(store, store.nodes.current, area, area_tag, dupes);
+  return true;
 }
 
-int16_t totals_run_kind(std::string_view line, LineWords& words) {
+// The kind of run a totals line states; `understood` tells whether the line
+// was one.
+int16_t totals_run_kind(std::string_view line, LineWords& words, bool& understood) {
   take_second_and_third(words);
   if (!equal_folded(words.second, "Totals")) return 0;
   ScanCursor at;
@@ -230,6 +235,7 @@ int16_t totals_run_kind(std::string_view line, LineWords& words) {
   uint32_t counts[3] = {0, 0, 0};
   int read = scan_numbers(at, kTotalsLiterals, counts, 3);
   if (read < 2) return 0;
+  understood = true;
   bool tossed = counts[0] > 0 || (read == 3 && counts[2] > 0);
   bool scanned = counts[1] > 0;
   if (tossed && scanned) return 3;
@@ -246,15 +252,15 @@ bool netmail_count(std::string_view line, uint32_t& count) {
 
 }  // namespace
 
-void interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
+bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
                         std::string_view line) {
   LineWords words{line.data(), line.data() + line.size(), {}, {}};
   std::string_view first;
   words.p = next_word(words.p, words.end, first, kFirstWordLength);
-  if (first.empty()) return;
+  if (first.empty()) return true;  // a blank line holds nothing to understand
   if (state.period && !log_line_in_period(*state.period, console, first[0], words.p, words.end)) {
     state.period_left_out = true;
-    return;
+    return true;
   }
 
   // Lines that count into the current day have none before the first run
@@ -262,48 +268,46 @@ void interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   // state as always but count nothing and create no record.
   bool no_day = store.dates.count() == 0;
   uint32_t n = 0;
+  bool counted = false;
   switch (first[0]) {
     case 'B':
       run_begin(store, console, state, words);
-      break;
+      return true;
     case 'E':
       run_end(store, console, state, words, line);
-      break;
+      return true;
     case '@':
       state.origin_known = false;
-      if (no_day) return;
-      state.origin_known = inbound_packet(store, console, state, line);
-      break;
+      if (no_day) return false;
+      state.origin_known = inbound_packet(store, console, state, line, counted);
+      return counted;
     case '&':
       state.origin_known = false;
-      if (!no_day) mail_bundle(store, line);
-      break;
+      return !no_day && mail_bundle(store, line);
     case '+':
-      if (!no_day) echomail_area(store, console, state, words);
-      break;
+      return !no_day && echomail_area(store, console, state, words);
     case '*':
-      state.run_kind = totals_run_kind(line, words);
-      break;
+      state.run_kind = totals_run_kind(line, words, counted);
+      return counted;
     case '#':
-      if (no_day) return;
+      if (no_day) return false;
       take_second_and_third(words);
       if (!equal_folded(words.second, "Netmail") && !equal_folded(words.third, "addressed"))
-        return;
-      if (netmail_count(line, n)) {
-        day(store).netmail_in += n;
-        if (state.origin_known) node(store).netmail_in += n;
-      }
-      break;
+        return false;
+      if (!netmail_count(line, n)) return false;
+      day(store).netmail_in += n;
+      if (state.origin_known) node(store).netmail_in += n;
+      return true;
     case '%':
-      if (no_day) return;
+      if (no_day) return false;
       take_second_and_third(words);
-      if (!equal_folded(words.second, "PACK:") || !equal_folded(words.third, "Sent")) return;
-      if (netmail_count(line, n)) {
-        day(store).netmail_out += n;
-        if (state.origin_known) node(store).netmail_out += n;
-      }
-      break;
+      if (!equal_folded(words.second, "PACK:") || !equal_folded(words.third, "Sent"))
+        return false;
+      if (!netmail_count(line, n)) return false;
+      day(store).netmail_out += n;
+      if (state.origin_known) node(store).netmail_out += n;
+      return true;
     default:
-      break;
+      return false;
   }
 }

@@ -17,5 +17,8 @@ struct LogFileState {
   bool period_left_out = false;       // the period left out a line of this file
 };
 
-void interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
+// Counts one line; false when it counted nothing: of no known kind, or
+// stopped at a test before counting (a blank line and a line left out by
+// the period count as understood).
+bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
                         std::string_view line);

@@ -2,6 +2,7 @@
 
 #include "log/log_files.h"
 #include "log/log_line.h"
+#include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -40,6 +41,8 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
   TextReader reader;
   text_reader_start(reader, source, block, block_size, kLogPieceLength);
   TextPiece piece;
+  bool list_unparsed = !run.unparsed.path.empty();
+  long long line_number = 1;
   while (text_reader_next(reader, piece)) {
     bytes_read += static_cast<int64_t>(piece.counted);
     if (++progress_lines > kProgressEvery) {
@@ -54,7 +57,9 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
       }
       progress_lines = 0;
     }
-    interpret_log_line(run.stats, console, state, piece.text);
+    if (!interpret_log_line(run.stats, console, state, piece.text) && list_unparsed)
+      unparsed_line(run.unparsed, shown, line_number, piece.text);
+    if (piece.line_end) ++line_number;
   }
   if (reader.read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
@@ -98,6 +103,8 @@ void read_logs(RunState& run) {
     fatal(run.console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
   if (files.empty()) return;
+  if (!settings.unparsed_file.empty())
+    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
   for (const LogFile& file : files) {
@@ -109,4 +116,5 @@ void read_logs(RunState& run) {
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
     console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
+  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
 }

@@ -226,6 +226,10 @@ void message_start_part(ReportContext& out) {
   }
 }
 
+size_t message_part_text_size(const MessageWriter& messages) {
+  return messages.message_part_open ? messages.part_text.size() : 0;
+}
+
 void message_text(ReportContext& out, std::string_view text) {
   MessageWriter& messages = out.messages;
   if (messages.write_failed) return;

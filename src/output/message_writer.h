@@ -73,6 +73,9 @@ std::time_t message_part_time(std::time_t now, int16_t part_number);
 std::string message_subject(int16_t part_number, std::string_view title,
                             std::string_view address, int total);
 
+// Bytes of report text the open part holds; 0 when none is open.
+size_t message_part_text_size(const MessageWriter& messages);
+
 // Appends the text to the current part, starting a part first when none is
 // open; dropped after a part could not be written.
 void message_text(ReportContext& out, std::string_view text);

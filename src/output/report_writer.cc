@@ -131,8 +131,14 @@ void report_part_break(ReportContext& out, void (*heading)(ReportContext&)) {
   report.file_output_suppressed = 0;
 }
 
-bool report_part_full(const ReportContext& out, std::string_view) {
-  return out.settings.message_mode && out.report.part_lines > kPartLimit;
+bool report_part_full(const ReportContext& out, std::string_view row) {
+  if (!out.settings.message_mode) return false;
+  return out.report.part_lines > kPartLimit || report_part_overflows(out, row.size() + 1);
+}
+
+bool report_part_overflows(const ReportContext& out, size_t bytes) {
+  if (!out.settings.message_mode || out.settings.echomail_address.empty()) return false;
+  return message_part_text_size(out.messages) + bytes > kPartTextLimit;
 }
 
 void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&)) {

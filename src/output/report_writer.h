@@ -17,6 +17,7 @@ constexpr size_t kReportTitleLength = 71;  // report_title_text, characters
 // The report file name that writes the report to standard output (-o-).
 inline constexpr std::string_view kReportToStandardOutput = "-";
 constexpr int16_t kPartLimit = 100;         // a part is broken when part_lines is above this
+constexpr size_t kPartTextLimit = 15000;    // echomail: report text bytes a part may hold
 
 // What the run heading and every message header say of the run, set by the
 // reports stage before the first text.
@@ -65,6 +66,9 @@ void report_part_break(ReportContext& out, void (*heading)(ReportContext&));
 // row's text (without its line end): true when the row must start the next
 // message part.
 bool report_part_full(const ReportContext& out, std::string_view row);
+// The paging rule's size test: true when `bytes` more of report text (a row
+// with its line breaks) would take an echomail part past kPartTextLimit.
+bool report_part_overflows(const ReportContext& out, size_t bytes);
 // One row of a paged table: the part break when the part is full, the row,
 // its line end, and the row counted in the part.
 void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&));

@@ -1,12 +1,16 @@
-// Writing a file that appears whole or not at all: the bytes go to a new
-// file beside the target, are flushed to the disk, and the new file then
-// takes the target's name in one step.
+// Whole files from text held in memory, through the replacement files of
+// replacement_file.h: they appear whole or not at all.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Creates or replaces the file at `path` with `data`. On failure the target
-// is left as it was, no temporary file remains, and `error` holds the
-// system's reason; returns false.
+// Replaces the file at `path` (resolved as every path of the program) with
+// `data`. A name that leads to something other than an ordinary file (a
+// device, a pipe) is written directly. On failure the old file stays as it
+// was, the temporary file is removed, and `error` says why.
 bool replace_file_whole(std::string_view path, std::string_view data, std::string& error);
+
+// Creates the folder when it does not exist yet; false (with `error`) when
+// it cannot be created or is something else.
+bool ensure_directory(std::string_view path, std::string& error);

@@ -1,5 +1,6 @@
 // The duplicate statistics report: for every address that sent duplicates,
 // the areas they fell in, three to a line, and the grand total.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -40,8 +41,33 @@ static void continuation_line(ReportContext& out, int16_t& lines, int16_t& colum
   column = 0;
 }
 
+// The bytes an entry adds to the text: the line breaks and indents before
+// it, the address when it opens a block, its cell and count, and the
+// continuation line a long tag ends with.
+static size_t entry_bytes(const DupeBlock& block, const AreaDupes& dupe, int16_t column,
+                          bool more_follow) {
+  constexpr size_t kContinuation = 1 + 13;  // a line end and the indent
+  const std::string& tag = dupe.area;
+  bool long_tag = tag.size() > kTagCell;
+  size_t bytes = 0;
+  if (column == kNewBlock) {
+    bytes += 2 + std::max<size_t>(13, 1 + block.address.size());
+    column = 0;
+  }
+  if (column >= kEntriesPerLine) {
+    bytes += kContinuation;
+    column = 0;
+  }
+  if (column > 1 && long_tag) bytes += kContinuation;
+  bytes += std::max(tag.size(), kTagCell) + 1 + format_text("%5u  ", dupe.count).size();
+  if (long_tag && more_follow) bytes += kContinuation;
+  return bytes;
+}
+
 // The address blocks and the closing line. With `paging` the blocks are
-// split into message parts after more than 100 continuation lines.
+// split into message parts after more than 100 continuation lines, or before
+// an entry that would make the part's text too long with the line end a
+// break adds after it.
 static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, bool paging) {
   char filler = out.settings.filler;
   int16_t lines = 0;
@@ -55,7 +81,8 @@ static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, b
       const AreaDupes& dupe = list[k];
       const std::string& tag = dupe.area;
       bool long_tag = tag.size() > kTagCell;
-      if (paging && lines > kPartLimit) {
+      if (paging && (lines > kPartLimit ||
+                     report_part_overflows(out, entry_bytes(block, dupe, column, k + 1 < list.size()) + 1))) {
         dupe_part_break(out, column);
         lines = 0;
         column = kNewBlock;

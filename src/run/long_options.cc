@@ -7,7 +7,9 @@
 #include "run/echomail_options.h"
 #include "output/report_writer.h"
 #include "run/period_options.h"
+#include "run/data_outputs.h"
 #include "run/run_state.h"
+#include "run/unparsed_option.h"
 #include "stats/text_scan.h"
 
 namespace {
@@ -21,6 +23,7 @@ const LongOption kLongOptions[] = {
     {"help", false, early_help, nullptr},
     {"version", false, early_version, nullptr},
     {"quiet", false, early_quiet, nullptr},
+    {"unparsed", true, nullptr, apply_unparsed},
     {"from", true, early_from, nullptr},
     {"to", true, early_to, nullptr},
     {"days", true, early_days, nullptr},
@@ -30,6 +33,9 @@ const LongOption kLongOptions[] = {
     {"charset", true, nullptr, apply_charset},
     {"echotoss", true, early_echotoss, apply_echotoss},
     {"area", true, early_area, apply_area},
+    {"json", true, early_json, apply_json},
+    {"csv", true, early_csv, apply_csv},
+    {"top", true, early_top, apply_top},
     {"html", true, early_html_option, apply_html_option},
 };
 

@@ -22,6 +22,7 @@ struct EarlyOptions {
   PeriodChoice period;   // --from, --to, --days, --period (its date of today set before the walk)
   bool echotoss = false;  // --echotoss given (it needs --area)
   bool area = false;      // --area given (it needs --echotoss)
+  bool json_to_stdout = false;  // --json -: the console goes to standard error
 };
 
 struct LongOption {

@@ -5,7 +5,6 @@
 #include "areas/areas_file.h"
 #include "history/history_reader.h"
 #include "history/history_writer.h"
-#include "html/html_output.h"
 #include "log/log_files.h"
 #include "log/log_reader.h"
 #include "output/message_writer.h"
@@ -17,6 +16,7 @@
 #include "reports/report_driver.h"
 #include "run/banner.h"
 #include "run/command_line.h"
+#include "run/data_outputs.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
 #include "stats/tables.h"
@@ -62,7 +62,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     print_banner(run.console);
     show_usage(run.console, 2, 0);
   }
-  if (early.console_on_stderr) run.console.out = stderr;
+  // Standard output carries a report or the JSON document; the console
+  // lines go beside it.
+  if (early.console_on_stderr || early.json_to_stdout) run.console.out = stderr;
   run.console.quiet = early.quiet;
   if (!run.console.quiet) print_banner(run.console);
   start_period(run, early.period);
@@ -71,7 +73,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
   parse_command_line(run, argc, argv);
-  if (!settings.write_report_file && !settings.message_mode) settings.write_report_file = 1;
+  if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
+    settings.write_report_file = 1;
+  check_data_outputs(run);
 
   if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
@@ -81,18 +85,19 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.report_runtime || settings.report_zero) load_areas(run);
   ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(out, run.stats, run.model, true);
+    run_reports(out, run.stats, run.model, settings.write_report_file || settings.message_mode);
   else
     console_print(run.console, "No log data found!\n");
 
   message_store_series(out);
   if (!close_report_file(out)) run.report_write_failed = true;
-  bool html_failed = !write_html_output(run);
+  write_data_outputs(run);
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
   bool output_failed = run.report_write_failed || run.messages.write_failed ||
-                       run.history_write_failed || html_failed;
+                       run.history_write_failed || run.json_write_failed || run.csv_write_failed ||
+                       run.unparsed.failed || run.html_write_failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)

@@ -13,6 +13,7 @@
 #include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
+#include "log/unparsed_lines.h"
 #include "log/log_period.h"
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
@@ -45,6 +46,10 @@ struct RunState {
   bool report_write_failed = false;   // the report file had a write error
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
+  UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
+  bool json_write_failed = false;     // the --json document was not written
+  bool html_write_failed = false;     // the --html page was not written
+  bool csv_write_failed = false;      // a --csv file was not written
 };
 
 // The part of the run that writing report text uses.

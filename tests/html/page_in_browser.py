@@ -4,9 +4,11 @@
     page_in_browser.py BINARY LOGGEN SOURCE_DIR
 
 For the bundled examples, a generated year and a log with markup in its
-tags, the binary writes the page with --html next to its text report; then
+tags, the binary writes the page with --html and the document with --json; then
   - tidy and the html5lib parser in strict mode find no error in it;
-  - the figures of its tables are those of the text report;
+  - its figures (key figures, the daily table, the traffic, network and
+    duplicate tables, the zero traffic and unknown area lists) are those of
+    the JSON document of the same run;
   - headless Chromium loads it with no console message and no network
     request, and screenshots 390 and 1280 pixels wide show the charts
     (pixels of the chart colours, many colours in all) with no horizontal
@@ -55,66 +57,79 @@ def run_cairnlog(folder, args):
                          + r.stdout.decode("latin-1"))
 
 
-# --- the text report's rows -------------------------------------------------
-
-def report_rows(report):
-    """Traffic rows by tag and network rows by address, from the report."""
-    traffic, network, section = {}, {}, None
-    for line in report.split("\n"):
-        if "EchoMail Traffic" in line:
-            section = "traffic"
-        elif "Inbound Distribution Statistics" in line:
-            section = "network"
-        elif "Duplicate Statistics" in line or "Zero Traffic" in line:
-            section = None
-        if section == "traffic":
-            m = re.match(r"^ (.+?) +(\d+) +(\d+) +(\d+) +(\d+) +(\d+) +([\d.]+%)", line)
-            if m and not line.startswith(" ALL AREAS"):
-                traffic[m.group(1).rstrip(" ")] = list(m.groups()[1:])
-        elif section == "network":
-            fields = line.split()
-            if (len(fields) >= 6 and fields[-1].endswith("%") and fields[0] != "TOTALS:"
-                    and all(f.isdigit() for f in fields[1:-1])):
-                network[fields[0]] = fields[1:]
-    return traffic, network
-
-
-# --- the page's tables ------------------------------------------------------
+# --- the page's figures against the JSON document ---------------------------
 
 def text_of(element):
-    return "".join(element.itertext()).strip()
+    # Counts are grouped by narrow no-break spaces on the page.
+    return "".join(element.itertext()).replace("\u202f", "").strip()
 
 
-def page_tables(document):
-    """Rows of each section's table, by the section's id, as lists of texts."""
-    tables = {}
-    for section in document.iter(NS + "section"):
-        heading = section.get("aria-labelledby", "")[:-2]
-        for table in section.iter(NS + "table"):
-            body = table.find(NS + "tbody")
-            rows = [[text_of(c) for c in row] for row in body.iter(NS + "tr")]
-            tables.setdefault(heading, rows)
-    return tables
+def sections(document):
+    return {sec.get("aria-labelledby", "")[:-2]: sec for sec in document.iter(NS + "section")}
 
 
-def compare_with_report(case, document, report):
-    traffic, network = report_rows(report)
-    tables = page_tables(document)
-    page_traffic = {row[0]: row[1:7] for row in tables.get("traffic", [])}
-    page_network = {row[0]: row[1:-1] for row in tables.get("network", [])}
-    if not traffic or not network:
-        fail(case, "the text report has no traffic or network rows to compare")
-    # The report pads tags with the filler; the page shows them bare.
-    if page_traffic != traffic:
-        missing = set(traffic) ^ set(page_traffic)
-        differ = [t for t in traffic if t in page_traffic and page_traffic[t] != traffic[t]]
-        fail(case, f"traffic rows differ: not in both {sorted(missing)[:5]}, "
-                   f"values {[(t, traffic[t], page_traffic[t]) for t in differ[:3]]}")
-    if page_network != network:
-        fail(case, f"network rows differ: {network} against {page_network}")
-    order = [row[0] for row in tables.get("traffic", [])]
-    if order != list(traffic):
-        fail(case, "the traffic rows are not in the report's order")
+def table_rows(section):
+    """The body rows of the section's last table (the first may be a chart's)."""
+    tables = list(section.iter(NS + "table"))
+    if not tables:
+        return []
+    return [[text_of(c) for c in row] for row in tables[-1].find(NS + "tbody").iter(NS + "tr")]
+
+
+def percent(value):
+    return "%.2f%%" % value
+
+
+def compare_with_json(case, document, doc, outbound=False):
+    found = sections(document)
+    expect = {}
+    t = doc["totals"]
+    figures = {}
+    for item in found["figures"].iter(NS + "li"):
+        spans = {sp.get("class"): text_of(sp) for sp in item.iter(NS + "span")}
+        figures[spans["label"]] = (spans["value"], spans.get("note", ""))
+    expect["figures"] = {
+        "Inbound echomail": (str(t["echo_in"]), ""),
+        "Duplicates": (str(t["echo_dupes"]),
+                       percent(100.0 * t["echo_dupes"] / max(1, t["echo_in"] + t["echo_dupes"]))
+                       + " of arrivals"),
+        "Outbound echomail": (str(t["echo_sent"]), ""),
+        "Inbound packets": (str(t["packets"]), f"{t['packet_bytes']} bytes"),
+        "Bundles": (str(t["bundles"]), f"{t['bundle_bytes']} bytes"),
+        "Netmail in": (str(t["netmail_in"]), ""),
+        "Netmail out": (str(t["netmail_out"]), ""),
+        "Runs": (str(t["runs"]), figures.get("Runs", ("", ""))[1]),
+        "Days": (str(doc["period"]["days"]), ""),
+    }
+    got = {"figures": figures}
+    expect["daily"] = [[d["day"], str(d["echo_in"]), str(d["echo_dupes"])] for d in doc["days"]]
+    got["daily"] = table_rows(found["daily"])
+    expect["traffic"] = [[a["tag"], str(a["total"]), str(a["average"]), str(a["dupes"]),
+                          str(a["max_day"]), str(a["min_day"]), percent(a["share_percent"])]
+                         for a in doc["areas"] if not a["quiet"]]
+    got["traffic"] = [row[:7] for row in table_rows(found["traffic"])]
+    all_bytes = doc["nodes_total"]["packet_bytes"]
+    expect["network"] = [[n["address"], str(n["packet_bytes"]), str(n["echo_in"])]
+                         + ([str(n["echo_sent"])] if outbound else [])
+                         + [str(n["echo_dupes"]), str(n["netmail_in"]),
+                            percent(n["share_percent"]),
+                            percent(100.0 * n["packet_bytes"] / all_bytes if all_bytes else 0)]
+                         for n in doc["nodes"] if n["listed"]]
+    got["network"] = table_rows(found["network"])
+    expect["dupes"] = sorted([n["address"], d["area"], str(d["count"])]
+                             for n in doc["nodes"] for d in n["dupes"])
+    got["dupes"] = sorted(table_rows(found["dupes"]))
+    expect["zero"] = doc["zero_traffic"]
+    got["zero"] = [text_of(li) for li in found["zero"].iter(NS + "li")]
+    if doc["unknown_areas"] is not None:
+        expect["unknown"] = doc["unknown_areas"]
+        got["unknown"] = [text_of(li) for li in found["unknown"].iter(NS + "li")]
+    for name in expect:
+        if got.get(name) != expect[name]:
+            fail(case, f"{name} differs from the JSON document:\n  page {got.get(name)}"
+                       f"\n  JSON {expect[name]}")
+    if not expect["traffic"] or not expect["network"] or not expect["daily"]:
+        fail(case, "the JSON document has no rows to compare")
 
 
 # --- validators -------------------------------------------------------------
@@ -253,7 +268,8 @@ def browse(case, folder, page_path):
 
 
 def check_case(case, folder, args):
-    run_cairnlog(folder, args + ["--html", "page.html"])
+    """Writes the page and the JSON document; validates and loads the page."""
+    run_cairnlog(folder, args + ["--json", "doc.json", "--html", "page.html"])
     page_path = os.path.join(folder, "page.html")
     page = open(page_path, encoding="utf-8").read()
     validate(case, page_path)
@@ -263,7 +279,11 @@ def check_case(case, folder, args):
         document = browse(case, folder, page_path)
     elif html5lib:
         document = html5lib.parse(page)
-    return page, document
+    with open(os.path.join(folder, "doc.json"), encoding="utf-8") as f:
+        doc = json.load(f)
+    if document is not None:
+        compare_with_json(case, document, doc, "-w" in args)
+    return document
 
 
 def main():
@@ -277,10 +297,7 @@ def main():
         # The bundled examples.
         folder = os.path.join(scratch, "examples")
         shutil.copytree(os.path.join(SOURCE, "examples"), folder)
-        _, document = check_case("examples", folder, ["-w"])
-        report = open(os.path.join(folder, "CAIRNLOG.RPT"), encoding="latin-1").read()
-        if document is not None:
-            compare_with_report("examples", document, report)
+        check_case("examples", folder, ["-w"])
 
         # A generated year.
         folder = os.path.join(scratch, "year")
@@ -288,10 +305,7 @@ def main():
         subprocess.run([LOGGEN, "--days=365", "--areas=300", "--addresses=60", "--size=8M",
                         "--log=" + os.path.join(folder, "CAIRN.LOG"),
                         "--areas-file=" + os.path.join(folder, "AREAS.BBS")], check=True)
-        _, document = check_case("year", folder, [])
-        report = open(os.path.join(folder, "CAIRNLOG.RPT"), encoding="latin-1").read()
-        if document is not None:
-            compare_with_report("year", document, report)
+        check_case("year", folder, [])
 
         # Markup and broken UTF-8 in tags and addresses.
         folder = os.path.join(scratch, "hostile")
@@ -302,16 +316,16 @@ def main():
                     b"+ EchoMail: <script>alert(1)</script> 3 (Dupes=1)\r\n"
                     b"+ EchoMail: <b\xffold>&amp; 2\r\n"
                     b"E 01-17-1994 21:34:12 end (247 sec)\r\n")
-        _, document = check_case("hostile", folder, [])
+        document = check_case("hostile", folder, [])
         if document is not None:
             scripts = list(document.iter(NS + "script"))
             images = list(document.iter(NS + "img")) + list(document.iter(NS + "b"))
             if len(scripts) != 1 or images:
                 fail("hostile", f"{len(scripts)} scripts and {len(images)} injected elements")
-            tags = [row[0] for row in page_tables(document).get("traffic", [])]
+            tags = [row[0] for row in table_rows(sections(document)["traffic"])]
             if tags != ["<B\ufffdOLD>&AMP;", "<SCRIPT>ALERT(1)</SCRIPT>"]:
                 fail("hostile", f"tags shown as {tags}")
-            addresses = [row[0] for row in page_tables(document).get("network", [])]
+            addresses = [row[0] for row in table_rows(sections(document)["network"])]
             if "<img/src=x>" not in addresses:
                 fail("hostile", f"addresses shown as {addresses}")
     finally:

@@ -110,3 +110,22 @@ TEST(ReportFileErrors, UncreatableFileEndsTheRun) {
               "generating report to file /nonexistent-dir/X.RPT\ncannot open report file "
               "\\(/nonexistent-dir/X.RPT\\) for output");
 }
+
+TEST_F(ReportWriterTest, EchomailPartsBreakBeforeTheTextLimit) {
+  run.settings.write_report_file = 0;
+  run.settings.message_mode = 1;
+  run.settings.message_dir = dir.path + "/";
+  report_text(out, "x");  // the part opens with the run heading
+  size_t held = message_part_text_size(run.messages);
+  report_text(out, std::string(kPartTextLimit - held - 10, 'x'));
+  struct Case {
+    const char* echomail;
+    size_t row;  // without its line end
+    bool full;
+  } cases[] = {{"", 5000, false}, {"2:280/464", 9, false}, {"2:280/464", 10, true}};
+  for (const Case& c : cases) {
+    run.settings.echomail_address = c.echomail;
+    EXPECT_EQ(report_part_full(out, std::string(c.row, 'r')), c.full) << c.echomail << c.row;
+  }
+  run.settings.echomail_address.clear();
+}

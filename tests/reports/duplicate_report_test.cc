@@ -239,6 +239,47 @@ TEST_F(DuplicateReportTest, PartBreaksOnlyInTheMessages) {
   }
 }
 
+TEST_F(DuplicateReportTest, EchomailPartsBreakBeforeTheirTextLimit) {
+  // 600 blocks of one entry, 35 bytes each: no continuation line at all.
+  std::vector<Dupes> nodes;
+  for (int i = 1; i <= 600; ++i) nodes.push_back({"1:1/" + std::to_string(i), {{"E001", 1}}});
+  for (const char* echomail : {"", "2:280/464"}) {
+    SCOPED_TRACE(echomail);
+    ScopedTempDir messages;
+    start_run();
+    run.settings.write_report_file = 0;
+    run.settings.message_mode = 1;
+    run.settings.message_dir = messages.path + "/";
+    run.settings.echomail_address = echomail;
+    fill(nodes);
+    render_dupes();
+    message_store_series(out);
+    int parts = *echomail ? 2 : 1;
+    EXPECT_FALSE(file_exists(messages.file(std::to_string(parts + 2) + ".msg")));
+    std::string text = message_body(messages.file("2.msg"));
+    if (!*echomail) {
+      EXPECT_GT(text.size(), 20000u);
+      continue;
+    }
+    // The report text lies between the control lines and the empty line
+    // before the tear line.
+    size_t begin = text.find("\r ") + 1;
+    size_t end = text.rfind("\r\r---\r") + 1;
+    size_t report_bytes = end - begin;
+    EXPECT_LE(report_bytes, kPartTextLimit);
+    EXPECT_GT(report_bytes + 36, kPartTextLimit);
+    // The part ends after a whole entry; the next part goes on with the next block.
+    size_t last = text.rfind("\r 1:1/") + 6;
+    int node = std::stoi(text.substr(last));
+    EXPECT_EQ(text.substr(end - 21, 21), "E001 ........    1  \r");
+    std::string second = message_body(messages.file("3.msg"));
+    EXPECT_NE(second.find("Duplicate Statistics (continued)\r"), std::string::npos);
+    EXPECT_NE(second.find("\r\r 1:1/" + std::to_string(node + 1) + " "), std::string::npos);
+    EXPECT_EQ(second.find("\r\r 1:1/" + std::to_string(node) + " "), std::string::npos);
+    EXPECT_NE(second.find(" TOTAL:                     600\r"), std::string::npos);
+  }
+}
+
 TEST_F(DuplicateReportTest, StartsAMessagePartOfItsOwn) {
   run.settings.write_report_file = 0;
   run.settings.message_mode = 1;

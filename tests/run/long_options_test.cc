@@ -34,6 +34,10 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
       {{"--HELP"}, 2, "", "cairnlog: unknown option --HELP\n" + kHint},
       {{"--hel"}, 2, "", "cairnlog: unknown option --hel\n" + kHint},
       {{"--version=1"}, 2, "", "cairnlog: unknown option --version=1\n" + kHint},
+      {{"--quiet=yes"}, 2, "", "cairnlog: unknown option --quiet=yes\n" + kHint},
+      {{"-k", "--unparsed"}, 2, "", "cairnlog: option --unparsed requires a value\n" + kHint},
+      // A separate value is taken whatever it looks like, and the walk goes on.
+      {{"--unparsed", "--help", "--bogus"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
   };
   ScopedTempDir dir;
   std::string help = run_binary(dir.path, {"-h"}).output;

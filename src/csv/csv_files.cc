@@ -1,0 +1,111 @@
+#include "csv/csv_files.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "output/utf8_text.h"
+
+std::string csv_field(std::string_view text) {
+  bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  field += '"';
+  return field;
+}
+
+namespace {
+
+// A record under construction: fields joined by commas, ended with CR LF.
+struct Record {
+  std::string& out;
+  bool first = true;
+  void field(std::string_view text) {
+    if (!first) out += ',';
+    first = false;
+    out += csv_field(valid_utf8(text));
+  }
+  void number(uint32_t value) { field(std::to_string(value)); }
+  void percent(float share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
+    field(text);
+  }
+  void flag(bool value) { field(value ? "true" : "false"); }
+  ~Record() { out += "\r\n"; }
+};
+
+void header(std::string& out, std::initializer_list<const char*> names) {
+  Record r{out};
+  for (const char* name : names) r.field(name);
+}
+
+}  // namespace
+
+std::vector<CsvFile> csv_files(const ReportModel& model) {
+  const ReportSelection& selected = model.selected;
+  std::vector<CsvFile> files;
+
+  std::string days;
+  header(days, {"day", "runs", "run_seconds", "echo_in", "echo_sent", "echo_dupes", "packets",
+                "packet_bytes", "bundles", "bundle_bytes", "netmail_in", "netmail_out"});
+  if (model.built && selected.runtime)
+    for (const DayRow& d : model.runtime.days) {
+      Record r{days};
+      r.field(d.day);
+      for (uint32_t v : {d.runs, d.run_seconds, d.echo_in, d.echo_sent, d.echo_dupes, d.packets,
+                         d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
+        r.number(v);
+    }
+  files.push_back({"days.csv", std::move(days)});
+
+  std::string nodes;
+  header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
+                 "echo_dupes", "netmail_in", "netmail_out", "share_percent", "listed"});
+  if (model.built && selected.network)
+    for (const NodeRow& n : model.network.rows) {
+      Record r{nodes};
+      r.field(n.address);
+      for (uint32_t v : {n.packets, n.packet_bytes, n.dest_bytes, n.echo_in, n.echo_sent,
+                         n.echo_dupes, n.netmail_in, n.netmail_out})
+        r.number(v);
+      r.percent(n.share_percent);
+      r.flag(n.listed);
+    }
+  files.push_back({"nodes.csv", std::move(nodes)});
+
+  std::string areas;
+  header(areas, {"tag", "total", "sent", "dupes", "average", "max_day", "min_day",
+                 "share_percent", "links", "quiet"});
+  if (model.built && selected.traffic)
+    for (const AreaRow& a : model.traffic.rows) {
+      Record r{areas};
+      r.field(a.tag);
+      for (uint32_t v : {a.total, a.sent, a.dupes, a.average, a.max_day, a.min_day}) r.number(v);
+      r.percent(a.share_percent);
+      // An empty field where the areas file was not read.
+      if (model.run.areas_loaded)
+        r.number(a.links);
+      else
+        r.field("");
+      r.flag(a.quiet);
+    }
+  files.push_back({"areas.csv", std::move(areas)});
+
+  std::string dupes;
+  header(dupes, {"address", "area", "count"});
+  if (model.built && selected.dupes)
+    for (const DupeBlock& block : model.dupes.blocks)
+      for (const AreaDupes& d : block.areas) {
+        Record r{dupes};
+        r.field(block.address);
+        r.field(d.area);
+        r.number(d.count);
+      }
+  files.push_back({"dupes.csv", std::move(dupes)});
+  return files;
+}

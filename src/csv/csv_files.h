@@ -1,0 +1,22 @@
+// The CSV files of a run, rendered from the report model: a header row with
+// the JSON document's key names, then one record per row, RFC 4180 quoting,
+// CR LF record ends, UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reports/report_model.h"
+
+struct CsvFile {
+  std::string name;  // days.csv, nodes.csv, areas.csv, dupes.csv
+  std::string text;
+};
+
+// Every file, in that order; a report the run did not select gives a file
+// with the header row only.
+std::vector<CsvFile> csv_files(const ReportModel& model);
+
+// One field: quoted when it holds a comma, a quote, a CR or LF (or begins or
+// ends with a space), quotes doubled.
+std::string csv_field(std::string_view text);

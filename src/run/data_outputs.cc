@@ -1,0 +1,110 @@
+#include "run/data_outputs.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "csv/csv_files.h"
+#include "html/html_output.h"
+#include "json/json_document.h"
+#include "output/report_writer.h"
+#include "platform/clock.h"
+#include "platform/path.h"
+#include "platform/whole_file.h"
+#include "run/run_state.h"
+
+void early_json(Console& console, EarlyOptions& early, std::string_view value) {
+  if (value.empty()) refuse_command_line(console, "cairnlog: option --json requires a value\n");
+  if (value == "-") early.json_to_stdout = true;
+}
+
+void apply_json(RunState& run, std::string_view value) {
+  run.settings.json_file = std::string(value);
+  run.settings.write_json = 1;
+}
+
+void early_csv(Console& console, EarlyOptions&, std::string_view value) {
+  if (value.empty()) refuse_command_line(console, "cairnlog: option --csv requires a value\n");
+}
+
+void apply_csv(RunState& run, std::string_view value) {
+  run.settings.csv_dir = std::string(value);
+  run.settings.write_csv = 1;
+}
+
+static bool parse_count(std::string_view value, uint32_t& count) {
+  const char* end = value.data() + value.size();
+  auto [p, ec] = std::from_chars(value.data(), end, count);
+  return ec == std::errc() && p == end && count > 0;
+}
+
+void early_top(Console& console, EarlyOptions&, std::string_view value) {
+  uint32_t count = 0;
+  if (!parse_count(value, count))
+    refuse_command_line(console, "cairnlog: invalid value for --top: %s\n",
+                        std::string(value).c_str());
+}
+
+void apply_top(RunState& run, std::string_view value) {
+  uint32_t count = 0;
+  if (parse_count(value, count)) run.settings.top_rows = count;
+}
+
+bool data_outputs_requested(const RunState& run) {
+  return run.settings.write_json || run.settings.write_csv || !run.settings.html_file.empty();
+}
+
+void check_data_outputs(RunState& run) {
+  const RunSettings& s = run.settings;
+  if (s.write_json && s.json_file == "-" && s.write_report_file &&
+      s.report_file == kReportToStandardOutput)
+    refuse_command_line(run.console, "cairnlog: -o- and --json - both write to standard output\n");
+}
+
+static void write_json(RunState& run) {
+  const RunSettings& settings = run.settings;
+  std::string text = json_document(run.model, settings, local_time_now());
+  if (settings.json_file == "-") {
+    console_flush(run.console);
+    bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) ok = false;
+    if (!ok) {
+      console_print(run.console, "error writing JSON to standard output\n");
+      run.json_write_failed = true;
+    }
+    return;
+  }
+  console_info(run.console, "writing JSON to %s\n", settings.json_file.c_str());
+  std::string error;
+  if (!replace_file_whole(settings.json_file, text, error)) {
+    console_print(run.console, "error writing JSON file %s: %s\n", settings.json_file.c_str(),
+                  error.c_str());
+    run.json_write_failed = true;
+  }
+}
+
+static void write_csv(RunState& run) {
+  const std::string& dir = run.settings.csv_dir;
+  console_info(run.console, "writing CSV files to %s\n", dir.c_str());
+  std::string error;
+  if (!ensure_directory(dir, error)) {
+    console_print(run.console, "error writing CSV files to %s: %s\n", dir.c_str(), error.c_str());
+    run.csv_write_failed = true;
+    return;
+  }
+  std::string prefix = dir;
+  if (!is_path_separator(prefix.back())) prefix += '/';
+  for (const CsvFile& file : csv_files(run.model)) {
+    std::string path = prefix + file.name;
+    if (!replace_file_whole(path, file.text, error)) {
+      console_print(run.console, "error writing CSV file %s: %s\n", path.c_str(), error.c_str());
+      run.csv_write_failed = true;
+    }
+  }
+}
+
+void write_data_outputs(RunState& run) {
+  if (run.settings.write_csv) write_csv(run);
+  if (run.settings.write_json) write_json(run);
+  if (!write_html_output(run)) run.html_write_failed = true;
+}
