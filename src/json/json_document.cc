@@ -85,11 +85,11 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
   period["last"] = model.built ? Json(run.last_day) : Json(nullptr);
   period["days"] = run.days;
   doc["period"] = std::move(period);
-  doc["reports"] = Json{{"runtime", selected.runtime},
-                        {"network", selected.network},
-                        {"dupes", selected.dupes},
-                        {"traffic", selected.traffic},
-                        {"zero_traffic", selected.zero}};
+  doc["reports"] = Json{{"runtime", settings.report_runtime != 0},
+                        {"network", settings.report_network != 0},
+                        {"dupes", settings.report_dupes != 0},
+                        {"traffic", settings.report_traffic != 0},
+                        {"zero_traffic", settings.report_zero != 0}};
 
   const PeriodTotals& t = run.totals;
   Json totals{{"echo_in", t.echo_in},

@@ -2,17 +2,16 @@
 
 #include "log/log_files.h"
 #include "log/log_line.h"
+#include "log/log_pieces.h"
+#include "log/parallel_log.h"
 #include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/processors.h"
 #include "platform/text_reader.h"
 
-// Lines read from a log between two progress lines, less one: the progress
-// line follows every 351st line.
-constexpr int16_t kProgressEvery = 350;
-constexpr size_t kLogPieceLength = 2046;
 constexpr size_t kLogBlockSize = 256 * 1024;
 
 // The name a log from standard input goes by on the console.
@@ -27,41 +26,66 @@ static bool is_gzip_name(std::string_view path) {
 // when it is not known (standard input): the progress lines then show no
 // share. For compressed data, progress and share are of the compressed bytes.
 // True when the run's period left out some of its lines.
-static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
-                            int64_t size, char* block, size_t block_size) {
-  Console& console = run.console;
-  bool compressed = source.gzip != nullptr;
-  int64_t bytes_read = 0;
-  int16_t progress_lines = 0;
+// Threads when --threads is not given: every processor, up to this many.
+constexpr int kMostDefaultThreads = 16;
+
+static ParallelLogSettings parallel_settings(const RunState& run) {
+  ParallelLogSettings parallel;
+  parallel.threads = run.settings.threads > 0
+                         ? run.settings.threads
+                         : std::min(online_processors(), kMostDefaultThreads);
+  parallel.least_chunk = run.settings.chunk_size;
+  if (run.period.active) parallel.period = &run.period;
+  return parallel;
+}
+
+static LogFileState file_state(RunState& run) {
   LogFileState state;
   if (run.period.active) {
     run.log_period.days = &run.period;
     state.period = &run.log_period;
   }
-  TextReader reader;
-  text_reader_start(reader, source, block, block_size, kLogPieceLength);
-  TextPiece piece;
+  return state;
+}
+
+// Reads one log through `source`. `size` is the size of what fd holds, -1
+// when it is not known (standard input): the progress lines then show no
+// share. For compressed data, progress and share are of the compressed bytes.
+// A plain file large enough is parsed on several threads. True when the
+// run's period left out some of its lines.
+static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
+                            int64_t size, char* block, size_t block_size) {
+  Console& console = run.console;
+  LogFileState state = file_state(run);
+  LogProgress progress;
+  progress.size = size;
+  bool read_failed = false;
+  // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
-  long long line_number = 1;
-  while (text_reader_next(reader, piece)) {
-    bytes_read += static_cast<int64_t>(piece.counted);
-    if (++progress_lines > kProgressEvery) {
-      int64_t position = compressed ? source.consumed : bytes_read;
-      if (size < 0) {
-        console_info(console, "  %lld bytes            \r", static_cast<long long>(position));
-      } else if (position > 0 && size > 0) {
-        float percent = static_cast<float>(static_cast<double>(position) /
-                                           static_cast<double>(size) * 100.0);
-        console_info(console, "  %lld bytes (%d%%)            \r",
-                     static_cast<long long>(position), static_cast<int>(percent));
+  bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
+                  read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
+                                       block, block_size, state, progress, read_failed);
+  if (!parallel) {
+    TextReader reader;
+    text_reader_start(reader, source, block, block_size, kLogPieceLength);
+    const ByteSource* compressed = source.gzip ? &source : nullptr;
+    if (!list_unparsed) {
+      interpret_pieces(run.stats, console, state, progress, reader, compressed);
+    } else {
+      TextPiece piece;
+      long long line_number = 1;
+      while (text_reader_next(reader, piece)) {
+        if (count_piece(progress, piece.counted))
+          show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
+        if (!interpret_log_line(run.stats, console, state, piece.text))
+          unparsed_line(run.unparsed, shown, line_number, piece.text);
+        if (piece.line_end) ++line_number;
       }
-      progress_lines = 0;
     }
-    if (!interpret_log_line(run.stats, console, state, piece.text) && list_unparsed)
-      unparsed_line(run.unparsed, shown, line_number, piece.text);
-    if (piece.line_end) ++line_number;
+    read_failed = reader.read_failed;
   }
-  if (reader.read_failed)
+  source.failed = source.failed || read_failed;
+  if (read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
   return state.period_left_out;
 }

@@ -23,9 +23,28 @@ void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, siz
   reader.source = &source;
 }
 
+void text_reader_start_range(TextReader& reader, int fd, char* buffer, size_t capacity,
+                             size_t max_piece, int64_t offset, int64_t limit) {
+  text_reader_start(reader, fd, buffer, capacity, max_piece);
+  reader.next_read = offset;
+  reader.limit = limit;
+  reader.origin = offset;
+  reader.taken = offset;
+}
+
 static ssize_t read_more(TextReader& r, char* into, size_t capacity) {
   if (r.source) return byte_source_read(*r.source, into, capacity);
   ssize_t got;
+  if (r.next_read >= 0) {  // a range, by position
+    if (r.next_read >= r.limit) return 0;
+    if (static_cast<int64_t>(capacity) > r.limit - r.next_read)
+      capacity = static_cast<size_t>(r.limit - r.next_read);
+    do {
+      got = pread(r.fd, into, capacity, r.next_read);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) r.next_read += got;
+    return got;
+  }
   do {
     got = read(r.fd, into, capacity);
   } while (got < 0 && errno == EINTR);
@@ -59,6 +78,7 @@ static void refill(TextReader& r) {
     r.end += kept;
     if (ctrl_z) {
       r.at_eof = true;
+      r.ctrl_z = true;
       break;
     }
     break;  // one read per refill keeps blocks large without waiting on pipes

@@ -31,6 +31,12 @@ struct TextReader {
   int64_t taken = 0;
   int64_t origin = 0;
   ContentHash* hash = nullptr;  // when set, fed every byte taken
+  bool ctrl_z = false;        // the end came from a Ctrl-Z byte
+  // Reading a range of the file by position (text_reader_start_range): the
+  // next position to read and the position where the range ends; -1 when
+  // the reader reads from the current position to the end.
+  int64_t next_read = -1;
+  int64_t limit = -1;
   // A long line still being handed out in pieces.
   const char* rest = nullptr;
   size_t rest_length = 0;
@@ -55,6 +61,20 @@ void text_reader_start(TextReader& reader, ByteSource& source, char* buffer, siz
 
 // Where a piece begins, counted in bytes taken from the source.
 int64_t text_piece_offset(const TextReader& reader, const TextPiece& piece);
+
+// Starts reading the bytes [offset, limit) of fd by position, as if the file
+// began at `offset` and ended at `limit` (a range that starts right after a
+// line feed, or at a piece boundary, gives the pieces a whole read gives
+// there); offsets count from the file's start. The limit may lie beyond the
+// file's end.
+void text_reader_start_range(TextReader& reader, int fd, char* buffer, size_t capacity,
+                             size_t max_piece, int64_t offset, int64_t limit);
+
+// The offset right after the last piece handed out.
+inline int64_t text_reader_position(const TextReader& r) {
+  size_t at = r.rest ? static_cast<size_t>(r.rest - r.buffer) : r.begin;
+  return r.origin + static_cast<int64_t>(at);
+}
 
 // The next piece; false at the end of the file or on a read error (which
 // sets read_failed).

@@ -8,6 +8,7 @@
 #include "output/report_writer.h"
 #include "run/period_options.h"
 #include "run/data_outputs.h"
+#include "run/parallel_options.h"
 #include "run/run_state.h"
 #include "run/unparsed_option.h"
 #include "stats/text_scan.h"
@@ -36,6 +37,8 @@ const LongOption kLongOptions[] = {
     {"json", true, early_json, apply_json},
     {"csv", true, early_csv, apply_csv},
     {"top", true, early_top, apply_top},
+    {"threads", true, early_threads, apply_threads},
+    {"chunk-size", true, early_chunk_size, apply_chunk_size},
     {"html", true, early_html_option, apply_html_option},
 };
 

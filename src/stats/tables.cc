@@ -233,6 +233,15 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
   add_dupe_entry(store.nodes.at(node_index), static_cast<uint32_t>(area.dupe_tag), count);
 }
 
+uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {
+  return intern_tag(store.dupe_tags, tag);
+}
+
+void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
+                           uint32_t count) {
+  add_dupe_entry(store.nodes.at(node_index), tag_number, count);
+}
+
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {
   store.nodes.at(node_index).address.assign(address);
   table_reordered(store.nodes);

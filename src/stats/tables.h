@@ -52,6 +52,12 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count);
 
+// The number of `tag` in the store's tag pool, added when it is new; and the
+// addition of `count` duplicates under a tag number to a node's list.
+uint32_t dupe_tag_number(StatsStore& store, std::string_view tag);
+void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
+                           uint32_t count);
+
 // Rewrites the address of a node in place (the index follows).
 void set_node_address(StatsStore& store, int node_index, std::string_view address);
 

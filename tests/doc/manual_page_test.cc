@@ -54,8 +54,9 @@ ManSwitches read_manual_page() {
   result.synopsis = letters_after(synopsis, "\\-");
   std::vector<std::string> options = man_section(page, "OPTIONS");
   std::string tags;
-  for (size_t i = 0; i + 1 < options.size(); ++i)
-    if (options[i] == ".TP") tags += options[i + 1] + "\n";
+  for (size_t i = 0; i + 1 < options.size(); ++i)  // long options (\-\-name) have no letter
+    if (options[i] == ".TP" && options[i + 1].find("\\-\\-") == std::string::npos)
+      tags += options[i + 1] + "\n";
   result.options = letters_after(tags, "\\-");
   return result;
 }

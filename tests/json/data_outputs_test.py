@@ -325,6 +325,24 @@ check(result.returncode == 0 and not os.path.exists(os.path.join(folder, "CAIRN.
 load_document(os.path.join(folder, "out.json"))
 check(not [n for n in os.listdir(folder) if n.startswith(".")], "no temporary file left")
 
+# Every output in one run: the report file and the messages are those of a
+# run without the structured outputs, and -k deletes once all are written.
+print("== -o -m --json --csv -k")
+plain = scratch_with(example_files)
+os.mkdir(os.path.join(plain, "MSGS"))
+run(plain, "CAIRN.LOG", "-oR.RPT", "-mMSGS")
+folder = scratch_with(example_files)
+os.mkdir(os.path.join(folder, "MSGS"))
+result = run(folder, "CAIRN.LOG", "-oR.RPT", "-mMSGS", "--json", "out.json", "--csv", "csv", "-k")
+check(result.returncode == 0 and not os.path.exists(os.path.join(folder, "CAIRN.LOG")), "all outputs, -k")
+same = lambda name: open(os.path.join(plain, name), "rb").read() == open(os.path.join(folder, name), "rb").read()
+check(same("R.RPT"), "the report file is unchanged by the structured outputs")
+parts = sorted(os.listdir(os.path.join(plain, "MSGS")))
+check(parts == sorted(os.listdir(os.path.join(folder, "MSGS"))) and len(parts) > 1, "the same message parts")
+check(all(open(os.path.join(plain, "MSGS", n), "rb").read()[190:] == open(os.path.join(folder, "MSGS", n), "rb").read()[190:]
+          for n in parts), "message texts unchanged")
+load_document(os.path.join(folder, "out.json"))
+
 # Refusals before the banner.
 for args in (["--top", "0"], ["--top", "x"], ["--json="]):
     result = run(folder, "CAIRN.LOG", *args)

@@ -1,0 +1,123 @@
+#include "log/chunk_merge.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text_reader.h"
+#include "stats/record_merge.h"
+#include "stats/tables.h"
+
+bool interpret_range(MergeContext& context, int64_t from, int64_t to) {
+  if (from >= to) return true;
+  TextReader reader;
+  text_reader_start_range(reader, context.fd, context.block, context.block_size, kLogPieceLength,
+                          from, to);
+  interpret_pieces(context.store, context.console, context.state, context.progress, reader);
+  if (reader.read_failed || reader.ctrl_z || text_reader_position(reader) != to) {
+    context.read_failed = reader.read_failed;
+    context.ended = true;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Positions in the run's tables of a segment's keys, by their numbers there.
+struct KeyMaps {
+  std::vector<int16_t> dates, areas, nodes;
+};
+
+// The segment's console lines and first-seen keys in line order, with the
+// run's tables deciding what is new.
+void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& maps) {
+  StatsStore& store = context.store;
+  const StatsStore& local = *segment.store;
+  for (const ChunkEvent& event : segment.events) {
+    switch (event.kind) {
+      case ChunkEventKind::progress:
+        show_progress(context.console, event.value, context.progress.size);
+        break;
+      case ChunkEventKind::date:
+        look_up_date(store, context.console, local.dates.at(event.index).date);
+        maps.dates[static_cast<size_t>(event.index)] = store.dates.current;
+        break;
+      case ChunkEventKind::area:
+        look_up_area(store, context.console, std::string_view(local.areas.at(event.index).tag));
+        maps.areas[static_cast<size_t>(event.index)] = store.areas.current;
+        break;
+      case ChunkEventKind::node:
+        look_up_node(store, context.console, local.nodes.at(event.index).address);
+        maps.nodes[static_cast<size_t>(event.index)] = store.nodes.current;
+        break;
+      case ChunkEventKind::text:
+        console_write(context.console,
+                      std::string_view(segment.texts).substr(static_cast<size_t>(event.index),
+                                                            static_cast<size_t>(event.value)));
+        break;
+    }
+  }
+}
+
+void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& maps) {
+  for (int j = 0; j < local.dates.count(); ++j)
+    add_date_counts(store.dates.at(maps.dates[static_cast<size_t>(j)]), local.dates.at(j));
+
+  int days = std::min<int>(local.dates.count(), kDailySlots);
+  for (int i = 0; i < local.areas.count(); ++i) {
+    const AreaStats& from = local.areas.at(i);
+    AreaStats& into = store.areas.at(maps.areas[static_cast<size_t>(i)]);
+    add_area_counts(into, from);
+    for (int j = 0; j < days; ++j) {
+      int16_t day = maps.dates[static_cast<size_t>(j)];
+      if (day < kDailySlots) into.daily_in[day] += from.daily_in[j];
+    }
+  }
+
+  // Tags in the order the segment first used them, so the pool's order is
+  // that of first use over the whole file.
+  std::vector<uint32_t> tags(local.dupe_tags.tags.size());
+  for (size_t t = 0; t < tags.size(); ++t)
+    tags[t] = dupe_tag_number(store, local.dupe_tags.tags[t]);
+  for (int i = 0; i < local.nodes.count(); ++i) {
+    const NodeStats& from = local.nodes.at(i);
+    int16_t at = maps.nodes[static_cast<size_t>(i)];
+    add_node_counts(store.nodes.at(at), from);
+    for (const DupeEntry& entry : from.dupe_list)
+      add_dupe_count_of_tag(store, at, tags[entry.tag], entry.count);
+  }
+}
+
+}  // namespace
+
+bool merge_segment(MergeContext& context, LogSegment& segment) {
+  if (!interpret_range(context, segment.start, segment.head_end)) return false;
+  if (!segment.store) return true;
+  StatsStore& store = context.store;
+  const StatsStore& local = *segment.store;
+
+  KeyMaps maps;
+  maps.dates.assign(static_cast<size_t>(local.dates.count()), 0);
+  maps.areas.assign(static_cast<size_t>(local.areas.count()), 0);
+  maps.nodes.assign(static_cast<size_t>(local.nodes.count()), 0);
+  // The day of the run end line that closed the head.
+  if (!maps.dates.empty()) maps.dates[0] = store.dates.current;
+  replay_events(context, segment, maps);
+  merge_counts(store, local, maps);
+
+  if (local.dates.count() > 0)
+    store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];
+  if (local.areas.count() > 0)
+    store.areas.current = maps.areas[static_cast<size_t>(local.areas.current)];
+  if (local.nodes.count() > 0)
+    store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
+  context.state.origin_known = segment.origin_known;
+  context.state.run_kind = segment.run_kind;
+  context.state.local_node = -1;
+  if (context.state.period) context.state.period->outside = segment.period_outside;
+  if (segment.period_left_out) context.state.period_left_out = true;
+  int64_t size = context.progress.size;
+  context.progress = segment.progress_at_end;
+  context.progress.size = size;
+  return true;
+}

@@ -1,0 +1,67 @@
+// The parallel part of reading one log: a chunk of the file parsed into
+// tables of its own.
+//
+// The context that lives from line to line (the current day, the origin
+// node, the run kind) is fully set right after a run end line: its day,
+// no origin, no run kind. So a chunk is split into segments; a segment's
+// head, up to and including its first run end line, is left to be
+// interpreted in order with the context of everything before it, and the
+// rest is parsed here into a store of its own, starting from the state that
+// line leaves. What only the tables of the whole file can decide (whether a
+// key is new, and so a "processing" line or a full table) is recorded as
+// events in line order for the merge to replay. A segment ends early where
+// its store could no longer stand for the whole file exactly: before the
+// 41st day (an area's daily counts have 40 slots) and before a table could
+// fill up. With a period, only a run end line of a day inside it sets the
+// context (one outside changes nothing), and a run begin or end line whose
+// day is no date ends a segment (the console may have to say so).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log/log_chunks.h"
+#include "log/log_pieces.h"
+#include "period/day_selection.h"
+#include "stats/stats_store.h"
+
+enum class ChunkEventKind : uint8_t {
+  progress,  // a progress line; value: bytes read
+  date,      // a day first seen in the segment; index: its number there
+  area,      // an area first seen; index
+  node,      // an address first seen; index
+  text,      // other console text; index: offset in the segment's texts, value: length
+};
+
+struct ChunkEvent {
+  ChunkEventKind kind;
+  int32_t index;
+  int64_t value;
+};
+
+struct LogSegment {
+  int64_t start = 0;     // file offsets; the head is [start, head_end)
+  int64_t head_end = 0;
+  int64_t end = 0;
+  // With a store, the rest [head_end, end) was parsed into it; without one
+  // the whole segment is left to be interpreted in order.
+  std::unique_ptr<StatsStore> store;
+  std::vector<ChunkEvent> events;
+  std::string texts;
+  LogProgress progress_at_end;  // bytes read and pieces since a progress line
+  bool origin_known = false;    // the line context after the segment
+  int16_t run_kind = 0;
+  bool period_outside = false;  // the last run begin or end line named a day outside the period
+  bool period_left_out = false; // the period left out a line of the segment's rest
+};
+
+struct ChunkResult {
+  std::vector<LogSegment> segments;
+};
+
+// Parses one chunk that starts with the progress state `start`; `period`
+// is the run's selection (null without one), read only.
+void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
+                 char* block, size_t block_size, ChunkResult& result);

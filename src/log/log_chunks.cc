@@ -1,0 +1,95 @@
+#include "log/log_chunks.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "log/log_pieces.h"
+#include "platform/text_reader.h"
+
+namespace {
+
+constexpr size_t kProbeBytes = 64 * 1024;
+
+ssize_t read_at(int fd, char* buffer, size_t length, int64_t offset) {
+  for (;;) {
+    ssize_t got = pread(fd, buffer, length, offset);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+// The offset right after the first line feed at or after `from` and before
+// `limit`; `limit` when there is none, -1 on a read error.
+int64_t after_next_line_feed(int fd, int64_t from, int64_t limit, char* probe) {
+  while (from < limit) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(kProbeBytes, limit - from));
+    ssize_t got = read_at(fd, probe, want, from);
+    if (got <= 0) return got < 0 ? -1 : limit;
+    if (const void* lf = std::memchr(probe, '\n', static_cast<size_t>(got)))
+      return from + (static_cast<const char*>(lf) - probe) + 1;
+    from += got;
+  }
+  return limit;
+}
+
+// The offset right after the last line feed before `limit`; 0 when there is
+// none, -1 on a read error.
+int64_t after_last_line_feed(int fd, int64_t limit, char* probe) {
+  while (limit > 0) {
+    int64_t from = std::max<int64_t>(0, limit - static_cast<int64_t>(kProbeBytes));
+    size_t want = static_cast<size_t>(limit - from);
+    ssize_t got = read_at(fd, probe, want, from);
+    if (got < 0) return -1;
+    if (static_cast<size_t>(got) < want) {  // the file is shorter than it was
+      limit = from + got;
+      continue;
+    }
+    if (const void* lf = memrchr(probe, '\n', want))
+      return from + (static_cast<const char*>(lf) - probe) + 1;
+    limit = from;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<LogChunk> cut_log_chunks(int fd, int64_t size, int count) {
+  std::vector<LogChunk> chunks;
+  std::vector<char> probe(kProbeBytes);
+  int64_t last = after_last_line_feed(fd, size, probe.data());
+  if (last <= 0) return chunks;
+  int64_t start = 0;
+  for (int i = 1; i <= count && start < last; ++i) {
+    int64_t end = last;
+    if (i < count) {
+      int64_t nominal = last / count * i;
+      if (nominal < start) nominal = start;
+      end = after_next_line_feed(fd, nominal, last, probe.data());
+      if (end < 0) return {};
+    }
+    if (end <= start) continue;
+    LogChunk chunk;
+    chunk.start = start;
+    chunk.end = end;
+    chunks.push_back(chunk);
+    start = end;
+  }
+  return chunks;
+}
+
+void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size) {
+  TextReader reader;
+  text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
+  TextPiece piece;
+  int64_t pieces = 0, bytes = 0;
+  while (text_reader_next(reader, piece)) {
+    ++pieces;
+    bytes += static_cast<int64_t>(piece.counted);
+  }
+  chunk.pieces = pieces;
+  chunk.bytes = bytes;
+  chunk.read_failed = reader.read_failed;
+  chunk.ctrl_z = reader.ctrl_z;
+  if (reader.ctrl_z) chunk.end = text_reader_position(reader);
+}

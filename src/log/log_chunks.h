@@ -1,0 +1,26 @@
+// Cutting a log file into chunks at line feeds, and the first pass over
+// each chunk: how many pieces it gives and how many characters they count,
+// so that every chunk knows where the progress lines fall in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct LogChunk {
+  int64_t start = 0;  // file offsets [start, end); each starts right after a line feed
+  int64_t end = 0;
+  // From the counting pass:
+  int64_t pieces = 0;
+  int64_t bytes = 0;         // counted characters of its pieces
+  bool ctrl_z = false;       // a Ctrl-Z ends the text in it (end is then the Ctrl-Z's offset)
+  bool read_failed = false;
+};
+
+// Cuts the file's first `size` bytes, up to and including the last line feed
+// in them, into about `count` chunks that each end with a line feed. Empty
+// when there is no line feed or a read failed.
+std::vector<LogChunk> cut_log_chunks(int fd, int64_t size, int count);
+
+// The counting pass over one chunk, through a caller's buffer.
+void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size);

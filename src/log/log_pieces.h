@@ -1,0 +1,45 @@
+// The per-file loop of the log stage: pieces from a text reader, the
+// progress line after every 351st, each piece handed to the interpreter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/console.h"
+#include "log/log_line.h"
+#include "platform/text_reader.h"
+#include "stats/stats_store.h"
+
+struct ByteSource;
+
+constexpr size_t kLogPieceLength = 2046;
+
+// Where the reading of one file stands for its progress lines.
+struct LogProgress {
+  int64_t size = 0;        // of the file as the directory search gave it; -1 when unknown
+  int64_t bytes_read = 0;  // counted characters of the pieces so far
+  int16_t lines = 0;       // pieces since the last progress line
+};
+
+// Pieces between two progress lines, less one.
+constexpr int16_t kProgressEvery = 350;
+
+// Counts one piece; true when a progress line falls due at it (shown before
+// the piece is interpreted).
+inline bool count_piece(LogProgress& progress, size_t counted) {
+  progress.bytes_read += static_cast<int64_t>(counted);
+  if (++progress.lines > kProgressEvery) {
+    progress.lines = 0;
+    return true;
+  }
+  return false;
+}
+
+// The progress line at `position` bytes of a file of `size` (-1: unknown).
+void show_progress(Console& console, int64_t position, int64_t size);
+
+// Every piece the reader gives, counted and interpreted in order. The
+// progress lines of `compressed` data show the compressed bytes taken.
+void interpret_pieces(StatsStore& store, Console& console, LogFileState& state,
+                      LogProgress& progress, TextReader& reader,
+                      const ByteSource* compressed = nullptr);

@@ -1,0 +1,214 @@
+#include "log/parallel_log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "log/chunk_merge.h"
+#include "log/chunk_parse.h"
+#include "log/log_chunks.h"
+#include "platform/files.h"
+
+namespace {
+
+// Chunks are at most this large, so that one holds few days and little
+// waits for the merge.
+constexpr int64_t kLargestChunk = int64_t{64} << 20;
+
+// Parses chunks on worker threads in file order, holding at most `window`
+// chunks that are taken but not yet merged.
+class ChunkPool {
+ public:
+  ChunkPool(int fd, const std::vector<LogChunk>& chunks, const std::vector<LogProgress>& starts,
+            int threads, size_t block_size, const DaySelection* period)
+      : fd_(fd), chunks_(chunks), starts_(starts), block_size_(block_size), period_(period),
+        results_(chunks.size()), done_(chunks.size(), false),
+        window_(static_cast<size_t>(threads) + 2) {
+    try {
+      for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+  ~ChunkPool() { stop(); }
+
+  ChunkResult& wait(size_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return done_[k]; });
+    return *results_[k];
+  }
+
+  void release(size_t k) {
+    std::unique_ptr<ChunkResult> gone;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      gone = std::move(results_[k]);
+      merged_ = k + 1;
+    }
+    room_.notify_all();
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& worker : workers_)
+      if (worker.joinable()) worker.join();
+    workers_.clear();
+  }
+
+ private:
+  void work() {
+    std::unique_ptr<char[]> block(new char[block_size_]);
+    for (;;) {
+      size_t k;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stopping_ || next_ - merged_ < window_; });
+        if (stopping_ || next_ >= chunks_.size()) return;
+        k = next_++;
+      }
+      auto result = std::make_unique<ChunkResult>();
+      parse_chunk(fd_, chunks_[k], starts_[k], period_, block.get(), block_size_, *result);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_[k] = std::move(result);
+        done_[k] = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  int fd_;
+  const std::vector<LogChunk>& chunks_;
+  const std::vector<LogProgress>& starts_;
+  size_t block_size_;
+  const DaySelection* period_;
+  std::vector<std::unique_ptr<ChunkResult>> results_;
+  std::vector<bool> done_;
+  size_t window_;
+  size_t next_ = 0;
+  size_t merged_ = 0;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::vector<std::thread> workers_;
+};
+
+// The counting pass over every chunk; false when a read failed.
+bool count_chunks(int fd, std::vector<LogChunk>& chunks, int threads, size_t block_size) {
+  std::atomic<size_t> next{0};
+  auto count = [&] {
+    std::unique_ptr<char[]> block(new char[block_size]);
+    for (size_t k; (k = next.fetch_add(1)) < chunks.size();)
+      count_chunk(fd, chunks[k], block.get(), block_size);
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (int i = 1; i < threads; ++i) workers.emplace_back(count);
+  } catch (...) {
+    next = chunks.size();
+    for (std::thread& worker : workers) worker.join();
+    throw;
+  }
+  count();
+  for (std::thread& worker : workers) worker.join();
+  for (const LogChunk& chunk : chunks)
+    if (chunk.read_failed) return false;
+  return true;
+}
+
+// A fatal line met in the merge ends the run only once the workers stopped.
+struct RunEnded {
+  int status;
+};
+[[noreturn]] void end_merge(int status) { throw RunEnded{status}; }
+
+}  // namespace
+
+bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
+                          int fd, char* block, size_t block_size, LogFileState& state,
+                          LogProgress& progress, bool& read_failed) {
+  int threads = settings.threads;
+  // The workers read a copy of the selection taken now; the merge may
+  // change the run's (the line about a key that is no date).
+  std::unique_ptr<DaySelection> period;
+  if (settings.period) period = std::make_unique<DaySelection>(*settings.period);
+  int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
+  long long snapshot = open_file_size(fd);
+  if (threads <= 1 || snapshot < 2 * least) return false;
+  int64_t chunk_size = std::clamp<int64_t>(snapshot / (threads * 3), least,
+                                           std::max(least, kLargestChunk));
+  int64_t count = std::max<int64_t>(2, (snapshot + chunk_size - 1) / chunk_size);
+
+  std::vector<LogChunk> chunks;
+  try {
+    chunks = cut_log_chunks(fd, snapshot, static_cast<int>(std::min<int64_t>(count, 1 << 20)));
+    if (chunks.size() < 2 || !count_chunks(fd, chunks, threads, block_size)) return false;
+  } catch (const std::system_error&) {
+    return false;  // no threads to be had
+  }
+
+  // The text ends at the first Ctrl-Z.
+  bool ctrl_z = false;
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    if (chunks[k].ctrl_z) {
+      chunks.resize(k + 1);
+      ctrl_z = true;
+      break;
+    }
+  }
+  std::vector<LogProgress> starts(chunks.size());
+  LogProgress at = progress;
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    starts[k] = at;
+    at.bytes_read += chunks[k].bytes;
+    at.lines = static_cast<int16_t>((at.lines + chunks[k].pieces) % (kProgressEvery + 1));
+  }
+
+  MergeContext context{console, store, state, progress, fd, block, block_size};
+  void (*saved_end)(int) = console.end_run;
+  int ended_status = -1;
+  {
+    std::unique_ptr<ChunkPool> pool;
+    try {
+      pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get());
+    } catch (const std::system_error&) {
+      return false;
+    }
+    console.end_run = end_merge;
+    try {
+      for (size_t k = 0; k < chunks.size() && !context.ended; ++k) {
+        ChunkResult& result = pool->wait(k);
+        for (LogSegment& segment : result.segments)
+          if (!merge_segment(context, segment)) break;
+        pool->release(k);
+      }
+    } catch (const RunEnded& end) {
+      ended_status = end.status;
+    } catch (...) {
+      console.end_run = saved_end;
+      throw;
+    }
+    console.end_run = saved_end;
+  }
+  if (ended_status >= 0) {  // as a fatal line ends a run, now that no worker runs
+    if (console.end_run) console.end_run(ended_status);
+    std::exit(ended_status);
+  }
+
+  // What follows the last line feed, and whatever the file grew by.
+  if (!context.ended && !ctrl_z)
+    interpret_range(context, chunks.back().end, INT64_MAX);
+  read_failed = context.read_failed;
+  return true;
+}

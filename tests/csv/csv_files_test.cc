@@ -1,0 +1,38 @@
+#include "csv/csv_files.h"
+
+#include <gtest/gtest.h>
+
+TEST(CsvField, QuotedOnlyWhenTheFieldNeedsIt) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"1:234/5", "1:234/5"},
+      {"", ""},
+      {"A,B", "\"A,B\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {" padded ", "\" padded \""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csv_field(c.in), c.out) << c.in;
+}
+
+TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
+  ReportModel model;
+  model.built = true;
+  model.selected.dupes = true;
+  DupeBlock block;
+  block.address = "2:250/1";
+  block.areas = {{"TAG,WITH,COMMAS", 3}, {"PLAIN", 1}};
+  model.dupes.blocks.push_back(block);
+  std::vector<CsvFile> files = csv_files(model);
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].name, "days.csv");
+  EXPECT_EQ(files[0].text,
+            "day,runs,run_seconds,echo_in,echo_sent,echo_dupes,packets,packet_bytes,bundles,"
+            "bundle_bytes,netmail_in,netmail_out\r\n");
+  EXPECT_EQ(files[3].name, "dupes.csv");
+  EXPECT_EQ(files[3].text,
+            "address,area,count\r\n2:250/1,\"TAG,WITH,COMMAS\",3\r\n2:250/1,PLAIN,1\r\n");
+}
