@@ -6,6 +6,7 @@
 #include "html/html_text.h"
 #include "html/page_style.h"
 #include "html/svg_charts.h"
+#include "reports/percent.h"
 
 namespace {
 
@@ -17,11 +18,8 @@ std::string count_text(uint64_t value) {
   return text;
 }
 
-std::string percent_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f%%", value);
-  return text;
-}
+// A share as the report columns show it, with its sign.
+std::string shown_percent(float share) { return percent_text(share) + "%"; }
 
 // The run time as the runtime report words it, from seconds.
 std::string duration_text(uint32_t seconds) {
@@ -126,10 +124,9 @@ void key_figures(std::string& out, const RunModel& run) {
   section_heading(out, "figures", "Key figures");
   out += "<ul class=\"figures\">\n";
   figure(out, "Inbound echomail", count_text(f.echo_in));
-  double dupe_share = f.echo_in + f.echo_dupes == 0
-                          ? 0.0
-                          : 100.0 * f.echo_dupes / (static_cast<double>(f.echo_in) + f.echo_dupes);
-  figure(out, "Duplicates", count_text(f.echo_dupes), percent_text(dupe_share) + " of arrivals");
+  const uint32_t arrivals = f.echo_in + f.echo_dupes;
+  float dupe_share = arrivals == 0 ? 0 : percent_of(f.echo_dupes, arrivals);
+  figure(out, "Duplicates", count_text(f.echo_dupes), shown_percent(dupe_share) + " of arrivals");
   figure(out, "Outbound echomail", count_text(f.echo_sent));
   figure(out, "Inbound packets", count_text(f.packets), count_text(f.packet_bytes) + " bytes");
   figure(out, "Bundles", count_text(f.bundles), count_text(f.bundle_bytes) + " bytes");
@@ -182,7 +179,7 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
     cell(out, area.dupes);
     cell(out, area.max_day);
     cell(out, area.min_day);
-    out += "<td>" + percent_text(area.share_percent) + "</td><td class=\"marks\">";
+    out += "<td>" + shown_percent(area.share_percent) + "</td><td class=\"marks\">";
     if (area.dupe_marker != ' ') out += "<abbr title=\"duplicates\">!</abbr>";
     if (area.no_inbound_marker != ' ') out += "<abbr title=\"no inbound traffic\">#</abbr>";
     out += "</td></tr>\n";
@@ -227,9 +224,9 @@ void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all
   if (outbound) cell(out, node.echo_sent);
   cell(out, node.echo_dupes);
   cell(out, node.netmail_in);
-  double byte_share = all_bytes == 0 ? 0 : 100.0 * node.packet_bytes / all_bytes;
-  out += "<td>" + percent_text(node.share_percent) + "</td><td>";
-  out += percent_text(byte_share);
+  float byte_share = all_bytes == 0 ? 0 : percent_of(node.packet_bytes, all_bytes);
+  out += "<td>" + shown_percent(node.share_percent) + "</td><td>";
+  out += shown_percent(byte_share);
   if (!totals) share_bar(out, byte_share);
   out += "</td></tr>\n";
 }

@@ -7,14 +7,13 @@
 
 #include "output/utf8_text.h"
 #include "platform/clock.h"
+#include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
 
 // A share as the report shows it, two decimals.
 static double shown_percent(float share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
-  return std::strtod(text, nullptr);
+  return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
 static Json day_object(const DayRow& d) {

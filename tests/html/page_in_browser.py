@@ -80,6 +80,11 @@ def percent(value):
     return "%.2f%%" % value
 
 
+def share(part, total):
+    """A share as the program holds it: in single precision."""
+    return struct.unpack("f", struct.pack("f", 100.0 * part / total))[0] if total else 0.0
+
+
 def compare_with_json(case, document, doc, outbound=False):
     found = sections(document)
     expect = {}
@@ -91,7 +96,7 @@ def compare_with_json(case, document, doc, outbound=False):
     expect["figures"] = {
         "Inbound echomail": (str(t["echo_in"]), ""),
         "Duplicates": (str(t["echo_dupes"]),
-                       percent(100.0 * t["echo_dupes"] / max(1, t["echo_in"] + t["echo_dupes"]))
+                       percent(share(t["echo_dupes"], t["echo_in"] + t["echo_dupes"]))
                        + " of arrivals"),
         "Outbound echomail": (str(t["echo_sent"]), ""),
         "Inbound packets": (str(t["packets"]), f"{t['packet_bytes']} bytes"),
@@ -113,7 +118,7 @@ def compare_with_json(case, document, doc, outbound=False):
                          + ([str(n["echo_sent"])] if outbound else [])
                          + [str(n["echo_dupes"]), str(n["netmail_in"]),
                             percent(n["share_percent"]),
-                            percent(100.0 * n["packet_bytes"] / all_bytes if all_bytes else 0)]
+                            percent(share(n["packet_bytes"], all_bytes))]
                          for n in doc["nodes"] if n["listed"]]
     got["network"] = table_rows(found["network"])
     expect["dupes"] = sorted([n["address"], d["area"], str(d["count"])]
