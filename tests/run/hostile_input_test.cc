@@ -78,21 +78,6 @@ bool exists_or_dangles(const std::string& path) {
 
 // A 64 KiB tmpfs at `path`, filled but for `room` bytes; unmounted when it
 // goes.
-struct SmallDisk {
-  std::string path;
-  bool mounted = false;
-  bool mount_at(const std::string& where, size_t room) {
-    path = where;
-    mkdir(path.c_str(), 0755);
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (mounted) write_file(path + "/fill", std::string(64 * 1024 - room, '\0'));
-    return mounted;
-  }
-  ~SmallDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-};
-
 enum class Needs { nothing, other_user, small_disk, proc_mem };
 
 struct HostileCase {
