@@ -331,11 +331,12 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
          put(d, "CAIRN.LOG", kLog);
          put(d, "AREAS.BBS", kAreas);
          put(d, "CAIRNLOG.DAT", "\n0,1,1994-01-16,X\n", 0);
+         put(d, "OUT.DAT", "\n0,1,1994-01-16,X\n", 0);
        },
-       {"CAIRN.LOG", "-i", "-l", "-k"},
+       {"CAIRN.LOG", "-i", "-lOUT.DAT", "-k"},
        1,
        {"can't open history file (cairnlog.dat) for read.\n",
-        "Can't open history file (cairnlog.dat) for write\n",
+        "Can't open history file (out.dat) for write\n",
         "log files not deleted: output incomplete\n"},
        {},
        {{"CAIRNLOG.RPT", " SYSOP_CHAT                    12"}},
