@@ -10,6 +10,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "output/report_writer.h"
 #include "stats/text_scan.h"
@@ -125,8 +126,11 @@ static bool ends_in_msg(std::string_view name) {
   return name.size() >= 4 && ascii_lower(std::string(name.substr(name.size() - 4))) == ".msg";
 }
 
+// The temporary names of parts, and that of the serial file while it is
+// replaced ("." before its name, a process number after it).
 static bool own_temporary_name(std::string_view name) {
-  return name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix);
+  if (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix)) return true;
+  return name.starts_with("." + std::string(kSerialFileName) + ".");
 }
 
 // Reads the folder once: the highest number present (the *.MSG files, as
@@ -373,10 +377,14 @@ static bool store_waiting_parts(ReportContext& out) {
   MessageWriter& messages = out.messages;
   if (messages.waiting.empty()) return false;
   // The serials given out are kept before any part carrying one is stored.
-  std::string serial_file = messages.folder + kSerialFileName;
-  std::string serial_temp = messages.folder + kTempPrefix + "msgid-" + std::to_string(getpid()) +
-                            kTempSuffix;
-  if (!replace_file_contents(serial_file, serial_temp, serial_file_text(messages.last_serial))) {
+  ReplacementFile serials;
+  bool kept = open_replacement(messages.folder + kSerialFileName, serials);
+  if (kept) {
+    std::string text = serial_file_text(messages.last_serial);
+    kept = std::fwrite(text.data(), 1, text.size(), serials.stream) == text.size();
+    if (!commit_replacement(serials)) kept = false;
+  }
+  if (!kept) {
     messages.write_failed = true;
     console_print(out.console, "error writing message %s%s\n", messages.dir.c_str(),
                   kSerialFileName);
