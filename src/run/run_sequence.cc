@@ -124,7 +124,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   // from are then the only copy of what it should have held.
   bool output_failed = run.report_write_failed || run.messages.write_failed ||
                        run.history_write_failed || run.json_write_failed || run.csv_write_failed ||
-                       run.unparsed.failed;
+                       run.unparsed.failed || run.html_write_failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)
