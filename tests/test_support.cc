@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,4 +183,24 @@ BinaryResult run_shell(const std::string& dir, const std::string& script) {
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::vector<std::string> frozen_clock_env(const std::string& when, const std::string& tz) {
+  const char* library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  if (!file_exists(library)) return {};
+  // The preload comes before a sanitizer runtime in a sanitizer build.
+  return {std::string("LD_PRELOAD=") + library, "FAKETIME=" + when, "TZ=" + tz,
+          "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
+bool SmallDisk::mount_at(const std::string& where, size_t room) {
+  path = where;
+  mkdir(path.c_str(), 0755);
+  mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (mounted) write_file(path + "/fill", std::string(64 * 1024 - room, '\0'));
+  return mounted;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) umount2(path.c_str(), MNT_DETACH);
 }

@@ -53,3 +53,17 @@ BinaryResult run_binary_as(unsigned uid, const std::string& dir,
 // limits, redirections and closed descriptors); standard output is
 // captured, standard error goes to the file ERR in `dir`.
 BinaryResult run_shell(const std::string& dir, const std::string& script);
+
+// The environment that freezes the binary's clock at `when`
+// ("2026-12-21 14:20:03", local time of `tz`) in the time zone `tz`; empty when the clock
+// library is not installed.
+std::vector<std::string> frozen_clock_env(const std::string& when, const std::string& tz);
+
+// A tmpfs of 64 KiB mounted at a folder with only `room` bytes of it free
+// (root only); unmounted when the object goes.
+struct SmallDisk {
+  std::string path;
+  bool mounted = false;
+  bool mount_at(const std::string& where, size_t room);
+  ~SmallDisk();
+};

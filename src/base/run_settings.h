@@ -66,4 +66,5 @@ struct RunSettings {
   Flag write_csv = 0;                       // --csv
   int16_t threads = 0;                      // --threads: log parsing threads; 0 for the default
   int64_t chunk_size = 0;                   // --chunk-size: least bytes a thread takes; 0 default
+  std::string html_file;                    // --html: the statistics page, when given
 };

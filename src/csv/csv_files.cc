@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "output/utf8_text.h"
+#include "reports/percent.h"
 
 std::string csv_field(std::string_view text) {
   bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
@@ -30,11 +31,7 @@ struct Record {
     out += csv_field(valid_utf8(text));
   }
   void number(uint32_t value) { field(std::to_string(value)); }
-  void percent(float share) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
-    field(text);
-  }
+  void percent(float share) { field(percent_text(share)); }
   void flag(bool value) { field(value ? "true" : "false"); }
   ~Record() { out += "\r\n"; }
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "history/position_record.h"
+
 static void put_number(std::string& out, uint32_t value) {
   char digits[16];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -74,16 +76,26 @@ static size_t block_length_bound(const StatsStore& store, size_t header_length, 
   return n;
 }
 
-std::string build_history_block(const StatsStore& store, const std::tm& local_time) {
+std::string build_history_block(const StatsStore& store, const std::tm& local_time,
+                                std::span<const LogPosition> positions) {
   std::string out;
-  char header[64];
-  std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s\n", local_time.tm_year + 1900,
-                local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName);
+  size_t records = static_cast<size_t>(store.dates.count()) +
+                   static_cast<size_t>(store.nodes.count()) +
+                   static_cast<size_t>(store.areas.count()) + positions.size();
+  char header[96];
+  std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s,%zu\n", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName, records);
   int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
-  out.reserve(block_length_bound(store, std::strlen(header), columns));
+  size_t bound = block_length_bound(store, std::strlen(header), columns);
+  // A position record: its three texts, each byte at most three on escaping,
+  // and at most 64 characters more.
+  for (const LogPosition& p : positions)
+    bound += 3 * (p.name.size() + p.day_key.size() + p.node_address.size()) + 64;
+  out.reserve(bound);
   out += header;
   for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
   for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store, store.nodes.at(i));
   for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
+  for (const LogPosition& position : positions) put_position_record(out, position);
   return out;
 }

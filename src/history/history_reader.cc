@@ -4,6 +4,7 @@
 #include <new>
 
 #include "history/history_blocks.h"
+#include "history/history_period.h"
 #include "history/history_record.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
@@ -22,6 +23,14 @@ static bool block_is_merged(RunState& run, const HistoryBlock& block, const std:
     console_print(run.console, "history block of %s in %s is incomplete, ignored\n",
                   block.date.c_str(), lower.c_str());
     return false;
+  }
+  if (run.period.active) {
+    BlockDays days;
+    for (size_t i = 0; i < block.pieces.size(); ++i) {
+      std::string_view piece = history_block_piece(block, i);
+      if (!piece.empty() && piece[0] == '1') note_block_day(days, run.period, run.console, piece);
+    }
+    return merge_block_in_period(days, run.period, run.console, block.date, lower);
   }
   return true;
 }

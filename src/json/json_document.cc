@@ -6,25 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "output/utf8_text.h"
+#include "platform/clock.h"
+#include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
 
-std::string iso8601_local(const std::tm& local) {
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  long offset = local.tm_gmtoff / 60;
-  char sign = offset < 0 ? '-' : '+';
-  offset = std::labs(offset);
-  char zone[16];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
-  return std::string(text) + zone;
-}
-
 // A share as the report shows it, two decimals.
 static double shown_percent(float share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(share));
-  return std::strtod(text, nullptr);
+  return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
 static Json day_object(const DayRow& d) {

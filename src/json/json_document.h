@@ -13,6 +13,3 @@
 // local time of the run.
 std::string json_document(const ReportModel& model, const RunSettings& settings,
                           const std::tm& generated);
-
-// A local time as ISO 8601 with its offset from UTC: 2026-12-21T14:25:48+01:00.
-std::string iso8601_local(const std::tm& local);

@@ -1,12 +1,17 @@
 #include "log/log_reader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "log/log_files.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
+#include "log/log_resume.h"
 #include "log/parallel_log.h"
 #include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
+#include "platform/content_hash.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/processors.h"
@@ -22,10 +27,6 @@ static bool is_gzip_name(std::string_view path) {
   return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
 }
 
-// Reads one log through `source`. `size` is the size of what fd holds, -1
-// when it is not known (standard input): the progress lines then show no
-// share. For compressed data, progress and share are of the compressed bytes.
-// True when the run's period left out some of its lines.
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
 
@@ -48,32 +49,38 @@ static LogFileState file_state(RunState& run) {
   return state;
 }
 
-// Reads one log through `source`. `size` is the size of what fd holds, -1
-// when it is not known (standard input): the progress lines then show no
-// share. For compressed data, progress and share are of the compressed bytes.
-// A plain file large enough is parsed on several threads. True when the
-// run's period left out some of its lines.
-static bool read_log_source(RunState& run, ByteSource& source, const std::string& shown,
-                            int64_t size, char* block, size_t block_size) {
+// Reads one log through `source`, from `start` bytes on (an earlier run
+// counted those): `bytes_read` begins there, so shares stay of the whole
+// file. `size` is the size of what fd holds, -1 when it is not known
+// (standard input): the progress lines then show no share. For compressed
+// data, progress and share are of the compressed bytes. A plain file large
+// enough is parsed on several threads, unless its bytes are hashed for its
+// position (`hash` set). Returns the bytes taken from the source, or -1 when
+// that is not known.
+static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
+                               const std::string& shown, int64_t size, int64_t start,
+                               ContentHash* hash, char* block, size_t block_size) {
   Console& console = run.console;
-  LogFileState state = file_state(run);
   LogProgress progress;
   progress.size = size;
+  progress.bytes_read = start;
   bool read_failed = false;
+  int64_t taken = -1;
   // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
-  bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
+  bool parallel = !source.gzip && size >= 0 && !list_unparsed && !hash && start == 0 &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
                                        block, block_size, state, progress, read_failed);
   if (!parallel) {
     TextReader reader;
     text_reader_start(reader, source, block, block_size, kLogPieceLength);
+    reader.hash = hash;
     const ByteSource* compressed = source.gzip ? &source : nullptr;
     if (!list_unparsed) {
       interpret_pieces(run.stats, console, state, progress, reader, compressed);
     } else {
       TextPiece piece;
-      long long line_number = 1;
+      long long line_number = run.unparsed.first_line;
       while (text_reader_next(reader, piece)) {
         if (count_piece(progress, piece.counted))
           show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
@@ -83,11 +90,33 @@ static bool read_log_source(RunState& run, ByteSource& source, const std::string
       }
     }
     read_failed = reader.read_failed;
+    taken = reader.taken;
   }
   source.failed = source.failed || read_failed;
   if (read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
-  return state.period_left_out;
+  return taken;
+}
+
+// The line feeds in the first `bytes` bytes of a log's text, so that the
+// lines read after a part an earlier run counted keep their numbers.
+static long long line_ends_before(std::string_view path, bool compressed, int64_t bytes) {
+  long long lines = 0;
+  int fd = open_for_reading(path);
+  if (fd < 0) return 0;
+  ByteSource source;
+  if (!compressed) byte_source_plain(source, fd);
+  else if (!byte_source_gzip(source, fd)) bytes = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (bytes > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(buffer.size())));
+    long got = byte_source_read(source, buffer.data(), want);
+    if (got <= 0) break;
+    lines += std::count(buffer.data(), buffer.data() + got, '\n');
+    bytes -= got;
+  }
+  close_file(fd);
+  return lines;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -98,15 +127,61 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
   console_info(console, "\rreading log file %s (%lld bytes)\n", lower.c_str(),
                static_cast<long long>(size));
+  LogFileRead read;
+  read.path = std::string(path);
+  read.size = size;
+  read.modified_ns = open_file_stamp(fd).modified_ns;
+  read.compressed = is_gzip_name(path);
   ByteSource source;
-  if (!is_gzip_name(path)) {
+  if (!read.compressed) {
     byte_source_plain(source, fd);
   } else if (!byte_source_gzip(source, fd)) {
     fatal(console, "out of memory\n");
   }
-  bool left_out = read_log_source(run, source, lower, size, block, block_size);
-  run.logs_read.push_back(
-      LogFileRead{std::string(path), size, open_file_size(fd), source.failed, left_out});
+  LogFileState state = file_state(run);
+  // Positions are kept only in the history a run appends to.
+  bool positioned = run.settings.write_history != 0;
+  ContentHash hash;
+  content_hash_reset(hash);
+  int earlier = -1;
+  if (positioned && !run.earlier_positions.empty())
+    earlier = skip_counted_prefix(console, run.earlier_positions, source, read.compressed, size,
+                                  block, block_size, hash);
+  if (earlier >= 0) {
+    const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
+    read.counted_from = position.counted;
+    console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
+                 static_cast<long long>(position.counted));
+    if (position.counted == size) {
+      // Counted to its end: nothing more is read, and its position stays.
+      LogPosition again = position;
+      again.name = lower;
+      run.positions.push_back(std::move(again));
+      read.counted_to = position.counted;
+      read.read_to_end = true;
+      read.size_when_read = open_file_size(fd);
+      run.logs_read.push_back(std::move(read));
+      close_file(fd);
+      return;
+    }
+    restore_line_context(run.stats, console, state, position);
+  }
+  run.unparsed.first_line = 1;
+  if (!run.unparsed.path.empty() && read.counted_from > 0)
+    run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from);
+  int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
+                                  positioned ? &hash : nullptr, block, block_size);
+  read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
+  read.read_failed = source.failed;
+  read.read_to_end = !source.failed;
+  read.period_left_out = state.period_left_out;
+  read.size_when_read = open_file_size(fd);
+  // A log the period read only in part gets no position: no later run may
+  // take the lines it left out as counted.
+  if (positioned && read.counted_to > 0 && !state.period_left_out)
+    run.positions.push_back(position_after_reading(run.stats, state, lower, read.counted_to,
+                                                   content_hash_value(hash)));
+  run.logs_read.push_back(std::move(read));
   close_file(fd);
 }
 
@@ -115,8 +190,14 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   console_info(run.console, "\rreading log file %s\n", kStandardInputName);
   ByteSource source;
   byte_source_plain(source, 0);
-  bool left_out = read_log_source(run, source, kStandardInputName, -1, block, block_size);
-  run.logs_read.push_back(LogFileRead{kStandardInputName, 0, 0, source.failed, left_out});
+  LogFileState state = file_state(run);
+  run.unparsed.first_line = 1;
+  read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size);
+  LogFileRead read;
+  read.path = kStandardInputName;
+  read.read_failed = source.failed;
+  read.period_left_out = state.period_left_out;
+  run.logs_read.push_back(std::move(read));
 }
 
 void read_logs(RunState& run) {

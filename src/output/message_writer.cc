@@ -10,6 +10,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "output/report_writer.h"
 #include "stats/text_scan.h"
@@ -125,8 +126,11 @@ static bool ends_in_msg(std::string_view name) {
   return name.size() >= 4 && ascii_lower(std::string(name.substr(name.size() - 4))) == ".msg";
 }
 
+// The temporary names of parts, and that of the serial file while it is
+// replaced ("." before its name, a process number after it).
 static bool own_temporary_name(std::string_view name) {
-  return name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix);
+  if (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix)) return true;
+  return name.starts_with("." + std::string(kSerialFileName) + ".");
 }
 
 // Reads the folder once: the highest number present (the *.MSG files, as
@@ -216,6 +220,7 @@ void message_start_part(ReportContext& out) {
   part.temp_path = temp;
   part.path = messages.part_path;
   part.number = number;
+  part.numbers_tried = tried;
   part.part_number = part_number;
   part.title = out.report.report_title_text;
   std::time_t now = time_now();
@@ -297,7 +302,7 @@ static void part_failed(ReportContext& out, const MessagePart& part) {
 static bool store_part(ReportContext& out, const MessagePart& part) {
   MessageWriter& messages = out.messages;
   int16_t number = part.number;
-  int tried = 0;
+  int tried = part.numbers_tried - 1;  // the chosen number is looked at again, not a new one
   for (;;) {
     number = free_number(out, number, tried);
     std::string name = std::to_string(number) + ".msg";
@@ -315,7 +320,7 @@ static bool store_part(ReportContext& out, const MessagePart& part) {
   }
   messages.taken.insert(std::to_string(number) + ".msg");
   drop_temporary(out, part.temp_path);
-  sync_directory(messages.folder.empty() ? std::string(".") : messages.folder);
+  messages.names_to_sync = true;
   if (number > messages.highest_message_number) messages.highest_message_number = number;
   if (number != part.number)
     console_print(out.console, "  %s was taken meanwhile, stored as %s\n", part.path.c_str(),
@@ -367,21 +372,25 @@ static void discard_waiting(ReportContext& out, size_t from) {
   messages.waiting.clear();
 }
 
-void message_store_series(ReportContext& out) {
+// Stores the waiting parts of an echomail series in order; true when there
+// were some and every one was stored.
+static bool store_waiting_parts(ReportContext& out) {
   MessageWriter& messages = out.messages;
-  message_end_part(out);
-  if (!echomail_mode(out) || messages.waiting.empty()) return;
-  const RunSettings& settings = out.settings;
+  if (messages.waiting.empty()) return false;
   // The serials given out are kept before any part carrying one is stored.
-  std::string serial_file = messages.folder + kSerialFileName;
-  std::string serial_temp = messages.folder + kTempPrefix + "msgid-" + std::to_string(getpid()) +
-                            kTempSuffix;
-  if (!replace_file_contents(serial_file, serial_temp, serial_file_text(messages.last_serial))) {
+  ReplacementFile serials;
+  bool kept = open_replacement(messages.folder + kSerialFileName, serials);
+  if (kept) {
+    std::string text = serial_file_text(messages.last_serial);
+    kept = std::fwrite(text.data(), 1, text.size(), serials.stream) == text.size();
+    if (!commit_replacement(serials)) kept = false;
+  }
+  if (!kept) {
     messages.write_failed = true;
     console_print(out.console, "error writing message %s%s\n", messages.dir.c_str(),
                   kSerialFileName);
     discard_waiting(out, 0);
-    return;
+    return false;
   }
   int total = messages.message_part_number;
   for (size_t i = 0; i < messages.waiting.size(); ++i) {
@@ -393,11 +402,24 @@ void message_store_series(ReportContext& out) {
       part_failed(out, part);
     if (!stored) {
       discard_waiting(out, i + 1);
-      return;
+      return false;
     }
   }
   messages.waiting.clear();
-  if (messages.write_failed || settings.echotoss_file.empty()) return;
+  return !messages.write_failed;
+}
+
+void message_store_series(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  const RunSettings& settings = out.settings;
+  message_end_part(out);
+  bool series_stored = echomail_mode(out) && store_waiting_parts(out);
+  if (messages.names_to_sync) {
+    // The names given in this run reach the disk once, not once per part.
+    messages.names_to_sync = false;
+    sync_directory(messages.folder.empty() ? std::string(".") : messages.folder);
+  }
+  if (!series_stored || settings.echotoss_file.empty()) return;
   if (!append_line(resolve_path(settings.echotoss_file), settings.echotoss_area + "\n")) {
     messages.write_failed = true;
     console_print(out.console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());

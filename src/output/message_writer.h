@@ -23,6 +23,7 @@ struct MessagePart {
   std::string temp_path;  // operating system path of the temporary file
   std::string path;       // as the console shows it: MSGS/2.MSG
   int16_t number = 0;     // the number chosen when it started
+  int numbers_tried = 0;  // numbers looked at to choose it (10 at most for a part)
   int16_t part_number = 0;
   std::string title;      // report_title_text when it started
   std::time_t time = 0;   // the header's date and time
@@ -45,6 +46,7 @@ struct MessageWriter {
   MessagePart part;                         // the open part
   std::vector<MessagePart> waiting;         // echomail: parts ended, not yet stored
   uint32_t last_serial = 0;                 // echomail: the last serial given out
+  bool names_to_sync = false;               // parts got names not yet flushed to disk
 };
 
 // What a message header carries besides the time.
@@ -84,6 +86,7 @@ void message_text(ReportContext& out, std::string_view text);
 void message_end_part(ReportContext& out);
 // Ends an open part, chooses the next number, creates the temporary file.
 void message_start_part(ReportContext& out);
-// Stores the parts of an echomail series and notes the area in the echotoss
-// file; nothing to do for plain parts, which are stored as they end.
+// Ends the run's message output: stores the parts of an echomail series and
+// notes the area in the echotoss file (plain parts are stored as they end),
+// and flushes the folder's new names to disk.
 void message_store_series(ReportContext& out);

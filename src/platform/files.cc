@@ -38,6 +38,27 @@ long long open_file_size(int fd) {
   return static_cast<long long>(st.st_size);
 }
 
+static FileStamp stamp_of(const struct stat& st) {
+  return FileStamp{static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+FileStamp open_file_stamp(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return FileStamp{};
+  return stamp_of(st);
+}
+
+FileStamp file_stamp(std::string_view path) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return FileStamp{};
+  return stamp_of(st);
+}
+
+bool seek_file(int fd, long long offset) {
+  return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 long long file_size(std::string_view path) {
   struct stat st;
   if (stat(resolve_path(path).c_str(), &st) != 0) return -1;
@@ -46,7 +67,10 @@ long long file_size(std::string_view path) {
 
 int open_for_locked_append(std::string_view path) {
   std::string os = resolve_path(path);
-  int fd = open(os.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Readable too where that is allowed: the appender reads what other runs
+  // appended meanwhile.
+  int fd = open(os.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) fd = open(os.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
@@ -75,6 +99,15 @@ bool truncate_open_file(int fd, long long size) {
 
 bool delete_file(std::string_view path) {
   return unlink(resolve_path(path).c_str()) == 0;
+}
+
+bool open_file_id(int fd, FileId& id, bool& ordinary) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  ordinary = S_ISREG(st.st_mode);
+  return true;
 }
 
 bool file_id(std::string_view path, FileId& id) {

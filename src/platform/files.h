@@ -15,6 +15,19 @@ void close_file(int fd);
 // Size of an open file in bytes, -1 when it cannot be read.
 long long open_file_size(int fd);
 
+// What tells whether a file changed: its size and modification time.
+struct FileStamp {
+  long long size = -1;
+  long long modified_ns = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+// Of an open file, or of a path (links followed); size -1 when unknown.
+FileStamp open_file_stamp(int fd);
+FileStamp file_stamp(std::string_view path);
+
+// Moves an open file's reading position; false when that failed.
+bool seek_file(int fd, long long offset);
+
 // Current size of a file in bytes, -1 when it cannot be read.
 long long file_size(std::string_view path);
 
@@ -43,3 +56,5 @@ struct FileId {
 // The identity of the file a path names (links followed); false when it
 // cannot be read.
 bool file_id(std::string_view path, FileId& id);
+// The identity of an open file, and whether it is an ordinary file.
+bool open_file_id(int fd, FileId& id, bool& ordinary);

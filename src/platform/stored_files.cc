@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 
 int create_exclusive(const std::string& path) {
   int fd;
@@ -19,7 +20,7 @@ int create_exclusive(const std::string& path) {
 }
 
 bool sync_and_close(int fd) {
-  bool ok = fsync(fd) == 0;
+  bool ok = sync_file(fd);
   if (close(fd) != 0) ok = false;
   return ok;
 }
@@ -70,22 +71,6 @@ bool append_line(const std::string& path, std::string_view text) {
   bool ok = write_all(fd, text);
   if (!sync_and_close(fd)) ok = false;
   return ok;
-}
-
-bool rename_over(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0;
-}
-
-bool replace_file_contents(const std::string& path, const std::string& temp_path,
-                           std::string_view data) {
-  unlink(temp_path.c_str());  // one left by a run that was killed
-  int fd = create_exclusive(temp_path);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, data);
-  if (!sync_and_close(fd)) ok = false;
-  if (ok && rename_over(temp_path, path)) return true;
-  unlink(temp_path.c_str());
-  return false;
 }
 
 bool read_small_file(const std::string& path, std::string& out, size_t limit) {

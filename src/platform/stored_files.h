@@ -13,8 +13,8 @@
 // created (errno tells why).
 int create_exclusive(const std::string& path);
 
-// Flushes an open file to disk and closes it; false when either failed (the
-// descriptor is closed in any case).
+// Flushes an open file to disk (where the file system can) and closes it;
+// false when either failed (the descriptor is closed in any case).
 bool sync_and_close(int fd);
 
 // Flushes a directory's entries to disk (after a link or rename in it).
@@ -33,14 +33,6 @@ bool write_all_at(int fd, long long offset, std::string_view data);
 
 // Appends a text to a file, created when missing, and flushes it to disk.
 bool append_line(const std::string& path, std::string_view text);
-
-// Replaces `to` by `from` in one step.
-bool rename_over(const std::string& from, const std::string& to);
-
-// Writes `data` to `path` whole: a temporary file beside it, flushed, then
-// renamed over it. False when any step failed (nothing is replaced then).
-bool replace_file_contents(const std::string& path, const std::string& temp_path,
-                           std::string_view data);
 
 // The whole content of a small file; false when it cannot be read.
 bool read_small_file(const std::string& path, std::string& out, size_t limit);

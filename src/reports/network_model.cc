@@ -1,12 +1,7 @@
 #include "reports/network_model.h"
 
 #include "reports/node_sorts.h"
-
-// The quotient of the exact counter values, times 100, held in single
-// precision as the TRAFFIC column shows it.
-static float percent_of(uint32_t part, uint32_t total) {
-  return static_cast<float>(static_cast<double>(part) / static_cast<double>(total) * 100.0);
-}
+#include "reports/percent.h"
 
 static float node_share(const NodeStats& node, const NetworkModel& totals, char key) {
   float share = 0;

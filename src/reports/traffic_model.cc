@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reports/percent.h"
 #include "stats/tables.h"
 #include "stats/text_compare.h"
 
@@ -33,10 +34,6 @@ static void sort_areas(AreaTable& areas, char key, uint32_t days) {
   if (key == 'I') by_descending([](const AreaStats& a) { return a.echo_in; });
   if (key == 'A') by_descending([days](const AreaStats& a) { return a.echo_in / days; });
   table_reordered(areas);
-}
-
-static float percent_of(uint32_t part, uint32_t total) {
-  return static_cast<float>(static_cast<double>(part) / static_cast<double>(total) * 100.0);
 }
 
 TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "csv/csv_files.h"
+#include "html/html_output.h"
 #include "json/json_document.h"
 #include "output/report_writer.h"
 #include "platform/clock.h"
@@ -50,7 +51,7 @@ void apply_top(RunState& run, std::string_view value) {
 }
 
 bool data_outputs_requested(const RunState& run) {
-  return run.settings.write_json || run.settings.write_csv;
+  return run.settings.write_json || run.settings.write_csv || !run.settings.html_file.empty();
 }
 
 void check_data_outputs(RunState& run) {
@@ -105,4 +106,5 @@ static void write_csv(RunState& run) {
 void write_data_outputs(RunState& run) {
   if (run.settings.write_csv) write_csv(run);
   if (run.settings.write_json) write_json(run);
+  if (!write_html_output(run)) run.html_write_failed = true;
 }

@@ -25,6 +25,6 @@ bool data_outputs_requested(const RunState& run);
 // on standard output), before anything is read or written.
 void check_data_outputs(RunState& run);
 
-// Writes the JSON document and the CSV files the run asked for from the
-// report model. A failure prints its line and sets the run's failure flags.
+// Writes the JSON document, the CSV files and the HTML page the run asked
+// for from the report model. A failure prints its line and sets the run's failure flags.
 void write_data_outputs(RunState& run);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "html/html_output.h"
 #include "run/echomail_options.h"
 #include "output/report_writer.h"
 #include "run/period_options.h"
@@ -38,6 +39,7 @@ const LongOption kLongOptions[] = {
     {"top", true, early_top, apply_top},
     {"threads", true, early_threads, apply_threads},
     {"chunk-size", true, early_chunk_size, apply_chunk_size},
+    {"html", true, early_html_option, apply_html_option},
 };
 
 // Splits "--name=value" into its name and value.

@@ -32,20 +32,44 @@ void delete_log_files(RunState& run) {
   for (const LogFile& file : find_log_files(run.settings)) {
     if (file.standard_input) continue;
     const std::string& path = file.path;
+    std::string lower = ascii_lower(path);
     const LogFileRead* read = read_record(run, path);
-    if (read && read->read_failed) {
+    // Only what this run counted may go: a log it never read (with -i
+    // alone, or one that appeared meanwhile) still holds uncounted lines.
+    if (!read) {
+      console_print(run.console, "log file %s was not read by this run, not deleted\n",
+                    lower.c_str());
+      continue;
+    }
+    if (read->read_failed || !read->read_to_end) {
       console_print(run.console, "log file %s could not be read to its end, not deleted\n",
-                    ascii_lower(path).c_str());
+                    lower.c_str());
       continue;
     }
-    // The processor wrote to it after this run had read it.
-    if (read && file_size(path) != read->size_when_read) {
+    // The processor wrote to it after this run had found it; a later run
+    // counts the rest.
+    if (file_stamp(path) != FileStamp{read->size, read->modified_ns}) {
       console_print(run.console, "log file %s changed while processing, not deleted\n",
-                    ascii_lower(path).c_str());
+                    lower.c_str());
       continue;
     }
-    console_info(run.console, "deleting log file %s\n", ascii_lower(path).c_str());
+    console_info(run.console, "deleting log file %s\n", lower.c_str());
     delete_file(path);
+  }
+}
+
+// Merging a history file into the block appended to it would store every
+// figure of it a second time.
+static void refuse_same_history_file(RunState& run) {
+  const RunSettings& settings = run.settings;
+  FileId appended;
+  if (!file_id(settings.history_out, appended)) return;
+  std::string prefix = path_prefix(settings.history_in);
+  for (const FoundFile& file : find_files(settings.history_in)) {
+    FileId read;
+    if (file_id(prefix + file.name, read) && read == appended)
+      fatal(run.console, "history file %s is both read (-i) and appended (-l), refused\n",
+            ascii_lower(settings.history_out).c_str());
   }
 }
 
@@ -77,6 +101,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     settings.write_report_file = 1;
   check_data_outputs(run);
 
+  if (settings.read_history && settings.write_history) refuse_same_history_file(run);
+  if (settings.write_history) read_history_positions(run);
+
   if (settings.read_history) merge_history(run);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
@@ -97,7 +124,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   // from are then the only copy of what it should have held.
   bool output_failed = run.report_write_failed || run.messages.write_failed ||
                        run.history_write_failed || run.json_write_failed || run.csv_write_failed ||
-                       run.unparsed.failed;
+                       run.unparsed.failed || run.html_write_failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)

@@ -13,8 +13,10 @@
 #include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
+#include "platform/files.h"
 #include "log/unparsed_lines.h"
 #include "log/log_period.h"
+#include "log/log_position.h"
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
 
@@ -31,6 +33,20 @@ struct LogFileRead {
   // The period left out some of its lines: how far such a log was counted
   // says nothing of which lines were, so no later run may resume it.
   bool period_left_out = false;
+  int64_t modified_ns = 0;    // modification time when it was opened
+  bool read_to_end = false;   // the reading ended at the file's end or a Ctrl-Z
+  bool compressed = false;    // a .gz log; positions are of its decompressed text
+  int64_t counted_from = 0;   // this run counted its bytes from here (an earlier run the rest)
+  int64_t counted_to = 0;     // up to here
+};
+
+// The history file that -l appends to, as it stood when its positions were
+// read: the same file (by identity) and its bytes up to `end` are what later
+// appends are compared with.
+struct HistoryFileSeen {
+  bool read = false;
+  FileId id;
+  int64_t end = 0;  // where its last complete block ended
 };
 
 struct RunState {
@@ -48,7 +64,13 @@ struct RunState {
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
   bool json_write_failed = false;     // the --json document was not written
+  bool html_write_failed = false;     // the --html page was not written
   bool csv_write_failed = false;      // a --csv file was not written
+  // With -l: the log positions of the history file appended to, as read
+  // before the logs, and how far that file was read for them.
+  std::vector<LogPosition> earlier_positions;
+  HistoryFileSeen history_seen;
+  std::vector<LogPosition> positions;  // this run's, one per log counted, in reading order
 };
 
 // The part of the run that writing report text uses.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/long_options.h"
 #include "test_support.h"
 
 namespace {
@@ -93,6 +94,44 @@ TEST(ManualPage, ListsTheSwitchesOfTheHelpText) {
   EXPECT_EQ(help.usage, help.options) << "help text: usage lines and option lines differ";
   EXPECT_EQ(man.synopsis, help.usage) << "manual page SYNOPSIS against the help text";
   EXPECT_EQ(man.options, help.options) << "manual page OPTIONS against the help text";
+}
+
+TEST(ManualPage, DescribesEveryLongOptionInTheUsualSections) {
+  std::string text = read_file(std::string(CAIRNLOG_SOURCE_DIR) + "/doc/cairnlog.1");
+  std::vector<std::string> page = split_lines(text);
+  std::string options;
+  for (const std::string& line : man_section(page, "OPTIONS")) options += line + "\n";
+  // The option's name as the page writes it, ending where the name ends.
+  auto names = [&](std::string_view option) {
+    std::string name = "\\-\\-";
+    for (char c : option) name += c == '-' ? std::string("\\-") : std::string(1, c);
+    for (size_t at = options.find(name); at != std::string::npos;
+         at = options.find(name, at + 1)) {
+      size_t end = at + name.size();
+      bool longer = end < options.size() &&
+                    (std::isalpha(static_cast<unsigned char>(options[end])) ||
+                     options.compare(end, 2, "\\-") == 0);
+      if (!longer) return true;
+    }
+    return false;
+  };
+  for (const LongOption& option : long_options())
+    EXPECT_TRUE(names(option.name)) << "--" << option.name;
+  // The sections every manual page has, in their usual order.
+  const std::vector<std::string> usual = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
+                                          "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES",
+                                          "SEE ALSO"};
+  std::vector<std::string> found;
+  for (const std::string& line : page)
+    for (const std::string& name : usual)
+      if (line == ".SH " + name) found.push_back(name);
+  EXPECT_EQ(found, usual);
+  // Exit statuses 0, 1 and 2 each have an entry.
+  std::string statuses;
+  std::vector<std::string> exit_status = man_section(page, "EXIT STATUS");
+  for (size_t i = 0; i + 1 < exit_status.size(); ++i)
+    if (exit_status[i] == ".TP") statuses += exit_status[i + 1] + " ";
+  EXPECT_EQ(statuses, ".B 0 .B 1 .B 2 ");
 }
 
 }  // namespace

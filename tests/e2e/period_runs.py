@@ -246,8 +246,8 @@ def test_blocks_partly_outside(root):
 def main():
     root = tempfile.mkdtemp(prefix='cairnlog-period-')
     try:
-        for test in (test_logs, test_refusals, test_keep_logs,
-                     test_keys_that_are_no_dates):
+        for test in (test_logs, test_history, test_blocks_partly_outside, test_refusals,
+                     test_keep_logs, test_keys_that_are_no_dates):
             test(root)
     finally:
         shutil.rmtree(root, ignore_errors=True)

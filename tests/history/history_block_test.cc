@@ -53,22 +53,29 @@ TEST_F(HistoryBlockTest, BlockBytesForAFixedTime) {
   area.daily_in[2] = 9;  // no third day, no third column
   add_area(store, console, "QUIET");
 
-  EXPECT_EQ(build_history_block(store, when),
+  // Positions: the texts escaped, the hash in 16 lower-case digits.
+  std::vector<LogPosition> positions = {
+      {"in/a,b%.log", 409, 0xb09f2e8d24df59fbULL, false, 0, "01-17-1994", "1:2/3,x\x7f"},
+      {"c\tlog", 7, 0x1fULL, true, 3, "", ""},
+  };
+  EXPECT_EQ(build_history_block(store, when, positions),
             "\n"
-            "0,1,2026-12-21,CAIRNLog v1.0\n"
+            "0,1,2026-12-21,CAIRNLog v1.0,8\n"
             "1,1994-01-17,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,4294967295\n"
             "1,  94-01-18,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
             "2,1:234/5,101,102,103,104,105,106,107,108,109,110\n"
             "2,local/unk,0,0,0,0,0,0,0,0,0,0,SYSOP,3,tech.help,12\n"
             "3,ECHO,20,24,3,5,7\n"
-            "3,QUIET,0,0,0,0,0\n");
+            "3,QUIET,0,0,0,0,0\n"
+            "9,in/a%2Cb%25.log,409,b09f2e8d24df59fb,0,0,01-17-1994,1:2/3%2Cx%7F\n"
+            "9,c%09log,7,000000000000001f,1,3,,\n");
 }
 
 TEST_F(HistoryBlockTest, HeaderDateIsTheLocalDateOfWriting) {
   when.tm_year = 2005 - 1900;
   when.tm_mon = 0;
   when.tm_mday = 9;
-  EXPECT_EQ(build_history_block(store, when), "\n0,1,2005-01-09,CAIRNLog v1.0\n");
+  EXPECT_EQ(build_history_block(store, when), "\n0,1,2005-01-09,CAIRNLog v1.0,0\n");
 }
 
 TEST_F(HistoryBlockTest, OneDailyColumnPerDayUpToTheSlots) {

@@ -43,7 +43,7 @@ TEST_F(HistoryWriterTest, AppendsOneBlockPerRunToTheFileOfAnyCase) {
                      lower + ")\n");
   EXPECT_FALSE(run.history_write_failed);
   const std::string block =
-      "\n0,1,DATE,CAIRNLog v1.0\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+      "\n0,1,DATE,CAIRNLog v1.0,2\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
       "3,ECHO,0,0,0,4\n";
   EXPECT_EQ(without_dates(read_file(dir.file("cairnlog.dat"))), "earlier\n" + block + block);
   EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.DAT")));

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the build with `cmake --install` into a scratch prefix, builds the
 # Debian package and unpacks it into a scratch root, and checks that both
-# trees hold the program, its manual page, the README and the examples, and
-# that the installed program runs on the installed examples.
+# trees hold the program, its compressed manual page, the README, copyright,
+# changelog and the examples, and that the installed program runs on the
+# installed examples. The package's program must be stripped and hardened,
+# and lintian (when installed) must find no error and no warning.
 #
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [hardened|plain]
+# ("plain": a sanitizer or debugging build, whose program and package are
+# not held to a release build's hardening and lintian checks)
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+checks=${3:-hardened}
 
 for tool in cmake cpack dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
@@ -25,16 +30,20 @@ check_tree() {
   local label=$1 prefix=$2
   local bin=$prefix/bin/cairnlog
   local docdir=$prefix/share/doc/cairnlog
-  local page=$prefix/share/man/man1/cairnlog.1
+  local page=$prefix/share/man/man1/cairnlog.1.gz
 
   [ -x "$bin" ] || fail "$label: no executable $bin"
   [ -f "$page" ] || fail "$label: no manual page $page"
-  [ -f "$docdir/README.md" ] || fail "$label: no $docdir/README.md"
-  if [ -d "$source/examples" ]; then
-    [ -d "$docdir/examples" ] || fail "$label: no $docdir/examples"
-    diff -r "$source/examples" "$docdir/examples" >/dev/null ||
-      fail "$label: installed examples differ from the source folder"
-  fi
+  gzip -dc "$page" | cmp -s - "$source/doc/cairnlog.1" || fail "$label: $page is not doc/cairnlog.1"
+  for doc in README.md copyright changelog.gz; do
+    [ -f "$docdir/$doc" ] || fail "$label: no $docdir/$doc"
+  done
+  for example in CAIRN.LOG AREAS.BBS; do
+    cmp -s "$source/examples/$example" "$docdir/examples/$example" ||
+      fail "$label: installed $example differs from the source folder"
+  done
+  [ "$(ls "$docdir/examples")" = "$(printf 'AREAS.BBS\nCAIRN.LOG')" ] ||
+    fail "$label: $docdir/examples holds more than the sample data"
 
   # Run the installed program on a copy of the installed examples.
   local work=$scratch/run-$label
@@ -81,5 +90,31 @@ case "$depends" in
 esac
 dpkg-deb -x "$deb" "$scratch/root"
 check_tree package "$scratch/root/usr"
+
+# The packaged program: stripped, position-independent, bound at start with
+# a read-only relocation table, with stack protection and fortified calls.
+packaged=$scratch/root/usr/bin/cairnlog
+if [ "$checks" != hardened ]; then
+  echo "install and package checks passed ($(basename "$deb"); not a hardened build)"
+  exit 0
+fi
+if command -v readelf >/dev/null; then
+  readelf -S -W "$packaged" | grep -q '\.symtab' && fail "the packaged program is not stripped"
+  readelf -d -W "$packaged" | grep -q 'FLAGS_1.*PIE' || fail "the packaged program is no PIE"
+  readelf -d -W "$packaged" | grep -q 'BIND_NOW' || fail "the packaged program is not bound now"
+  readelf -l -W "$packaged" | grep -q 'GNU_RELRO' || fail "the packaged program has no RELRO"
+  symbols=$(readelf --dyn-syms -W "$packaged")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "the packaged program has no stack protector"
+  grep -q '__[a-z]*printf_chk' <<<"$symbols" || fail "the packaged program has no fortified calls"
+fi
+
+if command -v lintian >/dev/null; then
+  # lintian's note about running as root goes to standard error.
+  findings=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
+    fail "lintian found errors or warnings: $findings"
+  grep -q '^[EW]:' <<<"$findings" && fail "lintian found errors or warnings: $findings"
+else
+  echo "lintian is not installed: the package is not checked by it"
+fi
 
 echo "install and package checks passed ($(basename "$deb"))"

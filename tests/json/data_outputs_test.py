@@ -295,6 +295,8 @@ doc = load_document(os.path.join(folder, "out.json"))
 tags = [a["tag"] for a in doc["areas"]]
 check("WE\ufffdTH\u00e9R\ufffd" in tags, "invalid bytes become U+FFFD, valid UTF-8 stays: %r" % tags)
 check(any(n["address"] == "1:234/1\ufffd2" for n in doc["nodes"]), "address with a high byte")
+check(doc["unknown_areas"] == ["WE\ufffdTH\u00e9R\ufffd"] and "WEATHER" in doc["zero_traffic"],
+      "an area the areas file does not name is unknown: %r" % doc["unknown_areas"])
 open(os.path.join(folder, "csv", "areas.csv"), encoding="utf-8").read()  # strict UTF-8 too
 
 # Failures: a clear line, status 1, logs kept under -k, an old file untouched.

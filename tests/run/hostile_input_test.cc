@@ -78,21 +78,6 @@ bool exists_or_dangles(const std::string& path) {
 
 // A 64 KiB tmpfs at `path`, filled but for `room` bytes; unmounted when it
 // goes.
-struct SmallDisk {
-  std::string path;
-  bool mounted = false;
-  bool mount_at(const std::string& where, size_t room) {
-    path = where;
-    mkdir(path.c_str(), 0755);
-    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (mounted) write_file(path + "/fill", std::string(64 * 1024 - room, '\0'));
-    return mounted;
-  }
-  ~SmallDisk() {
-    if (mounted) umount2(path.c_str(), MNT_DETACH);
-  }
-};
-
 enum class Needs { nothing, other_user, small_disk, proc_mem };
 
 struct HostileCase {
@@ -346,11 +331,12 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
          put(d, "CAIRN.LOG", kLog);
          put(d, "AREAS.BBS", kAreas);
          put(d, "CAIRNLOG.DAT", "\n0,1,1994-01-16,X\n", 0);
+         put(d, "OUT.DAT", "\n0,1,1994-01-16,X\n", 0);
        },
-       {"CAIRN.LOG", "-i", "-l", "-k"},
+       {"CAIRN.LOG", "-i", "-lOUT.DAT", "-k"},
        1,
        {"can't open history file (cairnlog.dat) for read.\n",
-        "Can't open history file (cairnlog.dat) for write\n",
+        "Can't open history file (out.dat) for write\n",
         "log files not deleted: output incomplete\n"},
        {},
        {{"CAIRNLOG.RPT", " SYSOP_CHAT                    12"}},
@@ -425,6 +411,52 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        {},
        {},
        {},
+       {}},
+      {"the HTML page on a disk too full for it",
+       Needs::small_disk,
+       [&](const std::string& d) {
+         put(d, "CAIRN.LOG", kBigLog);
+         put(d, "FULL/page.html", "the page of yesterday");
+       },
+       {"CAIRN.LOG", "-k", "--html", "FULL/page.html"},
+       1,
+       {"writing HTML page to FULL/page.html\n",
+        "error writing HTML page FULL/page.html: No space left on device\n",
+        "log files not deleted: output incomplete\n"},
+       {},
+       {},
+       {},
+       {}},
+      {"the HTML page in a folder the run may not write",
+       Needs::other_user,
+       [&](const std::string& d) {
+         put(d, "CAIRN.LOG", kLog);
+         mkdir((d + "/WWW").c_str(), 0555);
+       },
+       {"CAIRN.LOG", "-k", "-oOUT.RPT", "--html=WWW/page.html"},
+       1,
+       {"error writing HTML page WWW/page.html: Permission denied\n",
+        "log files not deleted: output incomplete\n"},
+       {},
+       {},
+       {},
+       {"WWW/page.html"}},
+      {"markup and broken UTF-8 in tags and addresses shown as text on the page",
+       Needs::nothing,
+       [&](const std::string& d) {
+         put(d, "CAIRN.LOG",
+             kBegin + "@ 01ab23cd.PKT S=10240b D=1:234/5 O=<b>1:2/3</b>\r\n" +
+                 "+ EchoMail: <script>alert(1)</script> 3 (Dupes=1)\r\n" +
+                 "+ EchoMail: A&B\"'\xff\xc3 2\r\n" + kEnd);
+       },
+       {"CAIRN.LOG", "--html", "page.html"},
+       0,
+       {"writing HTML page to page.html\n"},
+       {},
+       {{"page.html", "&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;"},
+        {"page.html", "&lt;b&gt;1:2/3&lt;/b&gt;"},
+        {"page.html", "A&amp;B&quot;&#39;\xef\xbf\xbd\xef\xbf\xbd"}},
+       {{"page.html", "<SCRIPT>"}, {"page.html", "<b>1"}, {"page.html", "\xff"}},
        {}},
   };
 

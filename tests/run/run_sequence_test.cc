@@ -63,13 +63,13 @@ TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
   run.settings.log_file = dir.path + "/CAIRN*.LOG";
   read_logs(run);
   write_file(dir.file("CAIRN2.LOG"), std::string(kLog) + "B 01-18-1994 00:00:01 begin\r\n");
-  write_file(dir.file("CAIRN3.LOG"), kLog);  // not read in this run: deleted as matched
+  write_file(dir.file("CAIRN3.LOG"), kLog);  // appeared after the reading: kept unread
   out.clear();
   delete_log_files(run);
   std::string prefix = ascii_lower(dir.path);
   EXPECT_EQ(out, "deleting log file " + prefix + "/cairn.log\n" + "log file " + prefix +
                      "/cairn2.log changed while processing, not deleted\n" +
-                     "deleting log file " + prefix + "/cairn3.log\n");
+                     "log file " + prefix + "/cairn3.log was not read by this run, not deleted\n");
   EXPECT_TRUE(file_exists(dir.file("CAIRN2.LOG")));
   EXPECT_FALSE(file_exists(dir.file("CAIRN.LOG")));
 }

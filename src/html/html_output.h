@@ -1,0 +1,18 @@
+// The --html output: the statistics page of the run, written whole to the
+// file the option names.
+#pragma once
+
+#include <string_view>
+
+#include "base/console.h"
+
+struct EarlyOptions;
+struct RunState;
+
+void early_html_option(Console& console, EarlyOptions& early, std::string_view value);
+void apply_html_option(RunState& run, std::string_view value);
+
+// Writes the page when --html asked for one and the run found log data.
+// Returns false, after a line naming the file and the reason, when the page
+// could not be written whole.
+bool write_html_output(RunState& run);

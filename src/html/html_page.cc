@@ -1,0 +1,401 @@
+#include "html/html_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "html/html_text.h"
+#include "html/page_style.h"
+#include "html/svg_charts.h"
+#include "reports/percent.h"
+
+namespace {
+
+constexpr size_t kTopAreas = 20;
+constexpr size_t kLargestPairs = 1000;  // address and area pairs of the duplicate table
+
+std::string count_text(uint64_t value) {
+  std::string text;
+  append_count(text, value);
+  return text;
+}
+
+// A share as the report columns show it, with its sign.
+std::string shown_percent(float share) { return percent_text(share) + "%"; }
+
+// The run time as the runtime report words it, from seconds.
+std::string duration_text(uint32_t seconds) {
+  char text[64];
+  if (seconds > 86400)
+    std::snprintf(text, sizeof text, "%.1f days", seconds / 86400.0);
+  else if (seconds > 3599)
+    std::snprintf(text, sizeof text, "%.1f hours", seconds / 3600.0);
+  else if (seconds > 59)
+    std::snprintf(text, sizeof text, "%.1f minutes", seconds / 60.0);
+  else
+    std::snprintf(text, sizeof text, "%u seconds", seconds);
+  return text;
+}
+
+void cell(std::string& out, uint64_t value) {
+  out += "<td>";
+  out += std::to_string(value);
+  out += "</td>";
+}
+
+void text_cell(std::string& out, std::string_view text) {
+  out += "<td class=\"text\">";
+  append_escaped(out, text);
+  out += "</td>";
+}
+
+void row_head(std::string& out, std::string_view text) {
+  out += "<th scope=\"row\">";
+  append_escaped(out, text);
+  out += "</th>";
+}
+
+// <thead> of column names; names beginning with '#' are numeric columns.
+void table_head(std::string& out, std::initializer_list<std::string_view> names) {
+  out += "<thead><tr>";
+  for (std::string_view name : names) {
+    bool numeric = !name.empty() && name[0] == '#';
+    if (numeric) name.remove_prefix(1);
+    out += numeric ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\" class=\"text\">";
+    out += name;
+    out += "</th>";
+  }
+  out += "</tr></thead>\n";
+}
+
+void open_table(std::string& out, std::string_view label) {
+  out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"";
+  out += label;
+  out += "\"><table class=\"sortable\">\n";
+}
+
+void section_heading(std::string& out, std::string_view id, std::string_view title) {
+  out += "<section aria-labelledby=\"";
+  out += id;
+  out += "-h\">\n<h2 id=\"";
+  out += id;
+  out += "-h\">";
+  out += title;
+  out += "</h2>\n";
+}
+
+void figure(std::string& out, std::string_view label, const std::string& value,
+            const std::string& note = std::string()) {
+  out += "<li><span class=\"label\">";
+  out += label;
+  out += "</span> <span class=\"value\">";
+  out += value;
+  out += "</span>";
+  if (!note.empty()) out += " <span class=\"note\">" + note + "</span>";
+  out += "</li>\n";
+}
+
+void run_heading(std::string& out, const RunModel& run, const PageContext& context) {
+  out += "<header>\n<h1>EchoMail activity of ";
+  append_escaped(out, run.system_address);
+  out += "</h1>\n";
+  if (!context.title.empty()) {
+    out += "<p class=\"subtitle\">";
+    append_escaped(out, context.title);
+    out += "</p>\n";
+  }
+  out += "<p class=\"meta\">Period <time datetime=\"";
+  append_escaped(out, run.first_day);
+  out += "\">";
+  out += day_label(run.first_day, true);
+  out += "</time> to <time datetime=\"";
+  append_escaped(out, run.last_day);
+  out += "\">";
+  out += day_label(run.last_day, true);
+  out += "</time> \xC2\xB7 generated <time datetime=\"";
+  append_escaped(out, context.generated);
+  out += "\">";
+  std::string shown = context.generated;
+  if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
+  append_escaped(out, shown);
+  out += "</time></p>\n</header>\n";
+}
+
+void key_figures(std::string& out, const RunModel& run) {
+  const PeriodTotals& f = run.totals;
+  section_heading(out, "figures", "Key figures");
+  out += "<ul class=\"figures\">\n";
+  figure(out, "Inbound echomail", count_text(f.echo_in));
+  const uint32_t arrivals = f.echo_in + f.echo_dupes;
+  float dupe_share = arrivals == 0 ? 0 : percent_of(f.echo_dupes, arrivals);
+  figure(out, "Duplicates", count_text(f.echo_dupes), shown_percent(dupe_share) + " of arrivals");
+  figure(out, "Outbound echomail", count_text(f.echo_sent));
+  figure(out, "Inbound packets", count_text(f.packets), count_text(f.packet_bytes) + " bytes");
+  figure(out, "Bundles", count_text(f.bundles), count_text(f.bundle_bytes) + " bytes");
+  figure(out, "Netmail in", count_text(f.netmail_in));
+  figure(out, "Netmail out", count_text(f.netmail_out));
+  figure(out, "Runs", count_text(f.runs), duration_text(f.run_seconds) + " processing");
+  figure(out, "Days", count_text(run.days));
+  out += "</ul>\n</section>\n";
+}
+
+void daily_section(std::string& out, const RuntimeModel& runtime) {
+  section_heading(out, "daily", "Daily traffic");
+  append_daily_chart(out, runtime.days);
+  out += "</section>\n";
+}
+
+void top_areas_section(std::string& out, const TrafficModel& traffic) {
+  std::vector<const AreaRow*> busiest;
+  for (const AreaRow& area : traffic.rows)
+    if (!area.quiet) busiest.push_back(&area);
+  std::stable_sort(busiest.begin(), busiest.end(),
+                   [](const AreaRow* a, const AreaRow* b) { return a->total > b->total; });
+  if (busiest.size() > kTopAreas) busiest.resize(kTopAreas);
+  std::vector<ChartBar> bars;
+  for (const AreaRow* area : busiest) bars.push_back({area->tag, area->total});
+  section_heading(out, "top", "Busiest areas");
+  if (bars.empty())
+    out += "<p>No area had traffic.</p>\n";
+  else
+    append_bar_chart(out, "top-chart",
+                     "The " + std::to_string(bars.size()) + " busiest areas by inbound echomail",
+                     "inbound", bars);
+  out += "</section>\n";
+}
+
+void traffic_section(std::string& out, const TrafficModel& traffic) {
+  section_heading(out, "traffic", "EchoMail traffic");
+  open_table(out, "EchoMail traffic by area");
+  out += "<caption class=\"notes\">" + std::to_string(traffic.listed) +
+         (traffic.listed == 1 ? " area" : " areas") + " with traffic</caption>\n";
+  table_head(out, {"Area", "#Total", "#Average", "#Dupes", "#Max/day", "#Min/day", "#Traffic",
+                   "Notes"});
+  out += "<tbody>\n";
+  for (const AreaRow& area : traffic.rows) {
+    if (area.quiet) continue;
+    out += "<tr>";
+    row_head(out, area.tag);
+    cell(out, area.total);
+    cell(out, area.average);
+    cell(out, area.dupes);
+    cell(out, area.max_day);
+    cell(out, area.min_day);
+    out += "<td>" + shown_percent(area.share_percent) + "</td><td class=\"marks\">";
+    if (area.dupe_marker != ' ') out += "<abbr title=\"duplicates\">!</abbr>";
+    if (area.no_inbound_marker != ' ') out += "<abbr title=\"no inbound traffic\">#</abbr>";
+    out += "</td></tr>\n";
+  }
+  out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
+  cell(out, traffic.total_in);
+  cell(out, traffic.total_average);
+  cell(out, traffic.total_dupes);
+  const uint32_t dupe_marked = traffic.dupe_marked;
+  const uint32_t no_inbound_marked = traffic.no_inbound_marked;
+  out += "<td></td><td></td><td>100.00%</td><td></td></tr></tfoot>\n</table></div>\n";
+  if (dupe_marked != 0 || no_inbound_marked != 0) {
+    out += "<p class=\"notes\">";
+    if (dupe_marked != 0)
+      out += "! = duplicates (in " + std::to_string(dupe_marked) +
+             (dupe_marked == 1 ? " area)" : " areas)");
+    if (dupe_marked != 0 && no_inbound_marked != 0) out += "<br>";
+    if (no_inbound_marked != 0)
+      out += "# = no inbound traffic but local or duplicate traffic exists (in " +
+             std::to_string(no_inbound_marked) + (no_inbound_marked == 1 ? " area)" : " areas)");
+    out += "</p>\n";
+  }
+  out += "</section>\n";
+}
+
+void share_bar(std::string& out, double percent) {
+  char width[32];
+  std::snprintf(width, sizeof width, "%.1f", std::clamp(percent, 0.0, 100.0));
+  out += "<svg class=\"share\" viewBox=\"0 0 100 10\" aria-hidden=\"true\">"
+         "<rect class=\"track\" width=\"100\" height=\"10\"/><rect class=\"in\" width=\"";
+  out += width;
+  out += "\" height=\"10\"/></svg>";
+}
+
+// A row of the network table; the totals row has no bar.
+void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all_bytes,
+              bool totals) {
+  out += "<tr>";
+  row_head(out, node.address);
+  cell(out, node.packet_bytes);
+  cell(out, node.echo_in);
+  if (outbound) cell(out, node.echo_sent);
+  cell(out, node.echo_dupes);
+  cell(out, node.netmail_in);
+  float byte_share = all_bytes == 0 ? 0 : percent_of(node.packet_bytes, all_bytes);
+  out += "<td>" + shown_percent(node.share_percent) + "</td><td>";
+  out += shown_percent(byte_share);
+  if (!totals) share_bar(out, byte_share);
+  out += "</td></tr>\n";
+}
+
+void network_section(std::string& out, const NetworkModel& network, bool outbound) {
+  section_heading(out, "network", "Inbound distribution");
+  open_table(out, "Inbound distribution by address");
+  if (outbound)
+    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Echo out", "#Dupes", "#Net in",
+                     "#Traffic", "#Share of bytes"});
+  else
+    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Dupes", "#Net in", "#Traffic",
+                     "#Share of bytes"});
+  out += "<tbody>\n";
+  for (const NodeRow& node : network.rows)
+    if (node.listed) node_row(out, node, outbound, network.packet_bytes, false);
+  out += "</tbody>\n<tfoot>";
+  NodeRow totals;
+  totals.address = "Totals";
+  totals.packet_bytes = network.packet_bytes;
+  totals.echo_in = network.echo_in;
+  totals.echo_sent = network.echo_sent;
+  totals.echo_dupes = network.echo_dupes;
+  totals.netmail_in = network.netmail_in;
+  totals.share_percent = 100;
+  node_row(out, totals, outbound, network.packet_bytes, true);
+  out += "</tfoot>\n</table></div>\n</section>\n";
+}
+
+void dupes_section(std::string& out, const DuplicateModel& dupes) {
+  section_heading(out, "dupes", "Duplicates");
+  if (dupes.blocks.empty()) {
+    out += "<p>No duplicates found.</p>\n</section>\n";
+    return;
+  }
+  // One row per address, then the address and area pairs, the largest
+  // first: a busy year has tens of thousands of them, which the text report,
+  // the JSON document and the CSV files hold in full.
+  struct Pair {
+    const std::string* address;
+    const AreaDupes* area;
+  };
+  std::vector<Pair> pairs;
+  open_table(out, "Duplicates by address");
+  table_head(out, {"Address", "#Areas", "#Duplicates"});
+  out += "<tbody>\n";
+  for (const DupeBlock& block : dupes.blocks) {
+    uint32_t sum = 0;
+    for (const AreaDupes& area : block.areas) {
+      sum += area.count;
+      pairs.push_back({&block.address, &area});
+    }
+    out += "<tr>";
+    row_head(out, block.address);
+    cell(out, block.areas.size());
+    cell(out, sum);
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th>";
+  cell(out, pairs.size());
+  cell(out, dupes.total);
+  out += "</tr></tfoot>\n</table></div>\n";
+
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const Pair& a, const Pair& b) { return a.area->count > b.area->count; });
+  const size_t total_pairs = pairs.size();
+  if (pairs.size() > kLargestPairs) pairs.resize(kLargestPairs);
+  out += "<h3>By address and area</h3>\n";
+  if (total_pairs > pairs.size())
+    out += "<p class=\"notes\">The " + std::to_string(pairs.size()) + " largest of " +
+           std::to_string(total_pairs) +
+           "; the text report, the JSON document and dupes.csv hold them all.</p>\n";
+  open_table(out, "Duplicates by address and area");
+  table_head(out, {"Address", "Area", "#Count"});
+  out += "<tbody>\n";
+  for (const Pair& pair : pairs) {
+    out += "<tr>";
+    row_head(out, *pair.address);
+    text_cell(out, pair.area->area);
+    cell(out, pair.area->count);
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table></div>\n</section>\n";
+}
+
+void tag_list(std::string& out, const std::vector<std::string>& tags) {
+  out += "<ul class=\"tags\">\n";
+  for (const std::string& tag : tags) {
+    out += "<li>";
+    append_escaped(out, tag);
+    out += "</li>\n";
+  }
+  out += "</ul>\n";
+}
+
+void zero_section(std::string& out, const ZeroTrafficModel& zero) {
+  section_heading(out, "zero", "Zero traffic");
+  std::string count = std::to_string(zero.tags.size()) + " of " +
+                      std::to_string(zero.area_count) + " areas";
+  if (zero.tags.empty())
+    out += "<p>All " + std::to_string(zero.area_count) + " areas had " +
+           std::to_string(zero.threshold + 1ull) + " or more messages.</p>\n";
+  else if (zero.threshold != 0)
+    out += "<p>" + count + " had traffic of " + std::to_string(zero.threshold) +
+           " or fewer messages during the period.</p>\n";
+  else
+    out += "<p>" + count + " had no traffic during the period.</p>\n";
+  if (!zero.areas_loaded)
+    out += "<p class=\"notes\">The areas file was not read: areas without any traffic "
+           "are missing from this list.</p>\n";
+  if (!zero.tags.empty()) tag_list(out, zero.tags);
+  out += "</section>\n";
+}
+
+void unknown_section(std::string& out, const std::vector<std::string>& tags) {
+  section_heading(out, "unknown", "Areas missing from the areas file");
+  if (tags.empty()) {
+    out += "<p>Every area with traffic is in the areas file.</p>\n</section>\n";
+    return;
+  }
+  out += "<p>" + std::to_string(tags.size()) +
+         (tags.size() == 1 ? " area has" : " areas have") +
+         " traffic but no line in the areas file.</p>\n";
+  tag_list(out, tags);
+  out += "</section>\n";
+}
+
+}  // namespace
+
+std::string render_html_page(const ReportModel& model, const PageContext& context) {
+  const RunModel& run = model.run;
+  std::string out;
+  out.reserve(64 * 1024 + model.traffic.rows.size() * 220 + model.network.rows.size() * 300 +
+              model.runtime.days.size() * 300);
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  // Nothing but the page itself may load: no request leaves it.
+  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'; img-src data:; script-src '";
+  out += kSortScriptHash;
+  out += "'\">\n<meta name=\"generator\" content=\"";
+  append_escaped(out, context.program);
+  out += "\">\n<title>EchoMail statistics of ";
+  append_escaped(out, run.system_address);
+  out += ", ";
+  append_escaped(out, run.first_day);
+  out += " to ";
+  append_escaped(out, run.last_day);
+  out += "</title>\n<style>";
+  out += kPageStyle;
+  out += "</style>\n</head>\n<body>\n<main>\n";
+
+  run_heading(out, run, context);
+  key_figures(out, run);
+  if (model.selected.runtime) daily_section(out, model.runtime);
+  if (model.selected.traffic) {
+    top_areas_section(out, model.traffic);
+    traffic_section(out, model.traffic);
+  }
+  if (model.selected.network) network_section(out, model.network, context.show_outbound);
+  if (model.selected.dupes) dupes_section(out, model.dupes);
+  if (model.selected.zero) zero_section(out, model.zero);
+  if (run.areas_loaded) unknown_section(out, run.unknown_areas);
+
+  out += "<footer>Made by ";
+  append_escaped(out, context.program);
+  out += ".</footer>\n</main>\n<script>";
+  out += kSortScript;
+  out += "</script>\n</body>\n</html>\n";
+  return out;
+}

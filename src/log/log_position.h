@@ -1,0 +1,17 @@
+// How far a log was counted: the history keeps one such position per log a
+// run read, so that a later run counts only what was added since.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LogPosition {
+  std::string name;    // the log's path as the console showed it (informational)
+  int64_t counted = 0; // bytes of the log read and counted from its start
+  uint64_t hash = 0;   // content hash of exactly those bytes
+  // The line context after the last counted line.
+  bool origin_known = false;
+  int16_t run_kind = 0;
+  std::string day_key;       // the current day's key, as held before normalising; may be empty
+  std::string node_address;  // the current node's address; may be empty
+};
