@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t kTopAreas = 20;
+constexpr size_t kLargestPairs = 1000;  // address and area pairs of the duplicate table
 
 std::string count_text(uint64_t value) {
   std::string text;
@@ -262,21 +263,54 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
     out += "<p>No duplicates found.</p>\n</section>\n";
     return;
   }
+  // One row per address, then the address and area pairs, the largest
+  // first: a busy year has tens of thousands of them, which the text report,
+  // the JSON document and the CSV files hold in full.
+  struct Pair {
+    const std::string* address;
+    const AreaDupes* area;
+  };
+  std::vector<Pair> pairs;
+  open_table(out, "Duplicates by address");
+  table_head(out, {"Address", "#Areas", "#Duplicates"});
+  out += "<tbody>\n";
+  for (const DupeBlock& block : dupes.blocks) {
+    uint32_t sum = 0;
+    for (const AreaDupes& area : block.areas) {
+      sum += area.count;
+      pairs.push_back({&block.address, &area});
+    }
+    out += "<tr>";
+    row_head(out, block.address);
+    cell(out, block.areas.size());
+    cell(out, sum);
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th>";
+  cell(out, pairs.size());
+  cell(out, dupes.total);
+  out += "</tr></tfoot>\n</table></div>\n";
+
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const Pair& a, const Pair& b) { return a.area->count > b.area->count; });
+  const size_t total_pairs = pairs.size();
+  if (pairs.size() > kLargestPairs) pairs.resize(kLargestPairs);
+  out += "<h3>By address and area</h3>\n";
+  if (total_pairs > pairs.size())
+    out += "<p class=\"notes\">The " + std::to_string(pairs.size()) + " largest of " +
+           std::to_string(total_pairs) +
+           "; the text report, the JSON document and dupes.csv hold them all.</p>\n";
   open_table(out, "Duplicates by address and area");
   table_head(out, {"Address", "Area", "#Count"});
   out += "<tbody>\n";
-  for (const DupeBlock& block : dupes.blocks) {
-    for (const AreaDupes& area : block.areas) {
-      out += "<tr>";
-      row_head(out, block.address);
-      text_cell(out, area.area);
-      cell(out, area.count);
-      out += "</tr>\n";
-    }
+  for (const Pair& pair : pairs) {
+    out += "<tr>";
+    row_head(out, *pair.address);
+    text_cell(out, pair.area->area);
+    cell(out, pair.area->count);
+    out += "</tr>\n";
   }
-  out += "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th><td></td>";
-  cell(out, dupes.total);
-  out += "</tr></tfoot>\n</table></div>\n</section>\n";
+  out += "</tbody>\n</table></div>\n</section>\n";
 }
 
 void tag_list(std::string& out, const std::vector<std::string>& tags) {

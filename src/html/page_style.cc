@@ -14,6 +14,7 @@ font:16px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","DejaVu San
 main{max-width:76rem;margin:0 auto;padding:1rem clamp(.75rem,3vw,2rem) 3rem}
 header{border-bottom:2px solid var(--line);padding-bottom:.75rem;margin-bottom:1.25rem}
 h1{font-size:clamp(1.35rem,4vw,2rem);line-height:1.2;margin:.25rem 0;overflow-wrap:anywhere}
+h3{font-size:1.05rem;margin:1.5rem 0 .5rem}
 h2{font-size:1.25rem;margin:2.25rem 0 .75rem;padding-bottom:.25rem;border-bottom:1px solid var(--line)}
 .subtitle{font-size:1.1rem;margin:.25rem 0;overflow-wrap:anywhere}
 .meta{color:var(--muted);margin:.25rem 0;font-size:.95rem}
@@ -25,13 +26,14 @@ h2{font-size:1.25rem;margin:2.25rem 0 .75rem;padding-bottom:.25rem;border-bottom
 .figures .note{font-size:.8rem;color:var(--muted)}
 figure{margin:0}
 figure svg{display:block;width:100%;height:auto}
-.bars svg{max-width:56rem}
+.bars svg{max-width:44rem}
 figcaption{color:var(--muted);font-size:.9rem;margin:.4rem 0}
 svg text{fill:var(--fg);font-size:13px;font-family:inherit}
-svg .ylabel{text-anchor:end}
+svg .ylabel{text-anchor:end;dominant-baseline:central}
 svg .xlabel,svg .atitle{text-anchor:middle}
+svg .xlabel{dominant-baseline:hanging}
 svg .atitle{fill:var(--muted)}
-svg .blabel{text-anchor:end;dominant-baseline:middle}
+svg .atitle.start{text-anchor:start}
 svg .bvalue{dominant-baseline:middle;font-variant-numeric:tabular-nums}
 svg .grid{stroke:var(--line);stroke-width:1}
 svg .axis,svg .tick{stroke:var(--muted);stroke-width:1}
@@ -39,7 +41,7 @@ svg .in{fill:var(--in)}
 svg .dupe{fill:var(--dupe)}
 svg .hit{fill:transparent}
 svg g:hover .in{fill:var(--accent)}
-@media (max-width:40rem){svg text{font-size:20px}#daily svg text{font-size:24px}
+@media (max-width:40rem){svg text{font-size:22px}#daily svg text{font-size:28px}#daily .year{transform:translateY(12px)}
 .figures{grid-template-columns:repeat(auto-fill,minmax(9.5rem,1fr))}
 .figures .value{font-size:1.15rem}}
 .legend{white-space:nowrap}

@@ -8,19 +8,21 @@
 namespace {
 
 // The drawing's own units; the page scales it to the column's width.
-constexpr double kDailyWidth = 800;
-constexpr double kDailyHeight = 320;
-constexpr double kPlotLeft = 64;
-constexpr double kPlotRight = 12;
-constexpr double kPlotTop = 16;
-constexpr double kPlotBottom = 64;
+constexpr double kDailyWidth = 960;
+constexpr double kDailyHeight = 340;
+constexpr double kPlotLeft = 84;
+constexpr double kPlotRight = 16;
+constexpr double kPlotTop = 40;
+constexpr double kPlotBottom = 84;
 constexpr int kDateLabels = 7;
 
+// Each bar has its label above it, so that a long tag never squeezes the
+// bars, however narrow the page.
 constexpr double kBarWidth = 640;
-constexpr double kBarRow = 26;
-constexpr double kBarLabel = 190;
-constexpr double kBarValue = 70;
-constexpr size_t kBarLabelCharacters = 22;
+constexpr double kBarRow = 46;
+constexpr double kBarThickness = 16;
+constexpr double kBarValue = 110;
+constexpr size_t kBarLabelCharacters = 48;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -152,7 +154,7 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   for (uint64_t value = 0; value <= axis_top; value += step) {
     double y = y_of(value);
     append_line(out, value == 0 ? "axis" : "grid", kPlotLeft, y, kPlotLeft + plot_w, y);
-    append_text(out, "ylabel", kPlotLeft - 8, y + 4, count_text(value));
+    append_text(out, "ylabel", kPlotLeft - 8, y, count_text(value));
   }
   out += "\n";
 
@@ -177,23 +179,34 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   }
 
   // Date axis: a handful of labels, the year under the first and wherever
-  // it changes.
-  size_t label_step = std::max<size_t>(1, (days.size() + kDateLabels - 1) / kDateLabels);
+  // it changes. Over more than two months they mark the first days of
+  // months.
+  std::vector<size_t> labelled;
+  for (size_t i = 0; i < days.size(); ++i)
+    if (days.size() > 62 && days[i].day.size() == 10 && days[i].day.compare(8, 2, "01") == 0)
+      labelled.push_back(i);
+  const bool months = labelled.size() >= 3;
+  if (!months) {
+    labelled.clear();
+    for (size_t i = 0; i < days.size(); ++i) labelled.push_back(i);
+  }
+  size_t label_step = std::max<size_t>(1, (labelled.size() + kDateLabels - 1) / kDateLabels);
   std::string last_year;
-  for (size_t i = 0; i < days.size(); i += label_step) {
+  for (size_t k = 0; k < labelled.size(); k += label_step) {
+    size_t i = labelled[k];
     double x = kPlotLeft + slot * (static_cast<double>(i) + 0.5);
     append_line(out, "tick", x, base, x, base + 5);
-    append_text(out, "xlabel", x, base + 20, day_label(days[i].day, false));
+    std::string label = day_label(days[i].day, false);
+    if (months) label = label.substr(label.find(' ') + 1);  // the month alone
+    append_text(out, "xlabel", x, base + 14, label);
     std::string year = days[i].day.substr(0, 4);
     if (year != last_year && day_label(days[i].day, true) != day_label(days[i].day, false)) {
-      append_text(out, "xlabel", x, base + 38, year);
+      append_text(out, "xlabel year", x, base + 36, year);
       last_year = year;
     }
   }
-  append_text(out, "atitle", kPlotLeft + plot_w / 2, kDailyHeight - 4, "Day");
-  out += "<text class=\"atitle\" transform=\"translate(14 ";
-  append_number(out, kPlotTop + plot_h / 2);
-  out += ") rotate(-90)\">Messages</text>\n</svg>\n";
+  append_text(out, "atitle start", 4, 22, "Messages");
+  out += "\n</svg>\n";
 
   out += "<figcaption>Inbound echomail per day: <span class=\"legend\"><span class=\"key in\" "
          "aria-hidden=\"true\">\xE2\x96\xA0</span> inbound</span> <span class=\"legend\">"
@@ -215,8 +228,8 @@ void append_bar_chart(std::string& out, std::string_view id, std::string_view ti
                       std::string_view value_name, const std::vector<ChartBar>& bars) {
   uint32_t top = 0;
   for (const ChartBar& bar : bars) top = std::max(top, bar.value);
-  const double height = kBarRow * static_cast<double>(std::max<size_t>(bars.size(), 1)) + 8;
-  const double plot_w = kBarWidth - kBarLabel - kBarValue;
+  const double height = kBarRow * static_cast<double>(std::max<size_t>(bars.size(), 1)) + 4;
+  const double plot_w = kBarWidth - kBarValue;
   std::string id_text(id);
 
   out += "<figure class=\"chart bars\" id=\"" + id_text + "\">\n<svg viewBox=\"0 0 ";
@@ -235,7 +248,7 @@ void append_bar_chart(std::string& out, std::string_view id, std::string_view ti
   out += "</desc>\n";
   for (size_t i = 0; i < bars.size(); ++i) {
     const ChartBar& bar = bars[i];
-    double y = kBarRow * static_cast<double>(i) + 4;
+    double y = kBarRow * static_cast<double>(i);
     double w = top == 0 ? 0 : plot_w * static_cast<double>(bar.value) / static_cast<double>(top);
     std::string label = bar.label;
     if (label.size() > kBarLabelCharacters) {
@@ -250,9 +263,10 @@ void append_bar_chart(std::string& out, std::string_view id, std::string_view ti
     out += "</title>";
     std::string shown = html_escaped(label);
     if (label.size() != bar.label.size()) shown += "\xE2\x80\xA6";  // ellipsis
-    append_text(out, "blabel", kBarLabel - 8, y + kBarRow / 2 + 1, shown);
-    append_rect(out, "in", kBarLabel, y + 3, std::max(w, 1.0), kBarRow - 8);
-    append_text(out, "bvalue", kBarLabel + w + 6, y + kBarRow / 2 + 1, count_text(bar.value));
+    const double bar_top = y + kBarRow - kBarThickness - 6;
+    append_text(out, "blabel", 0, bar_top - 6, shown);
+    append_rect(out, "in", 0, bar_top, std::max(w, 1.0), kBarThickness);
+    append_text(out, "bvalue", w + 6, bar_top + kBarThickness / 2, count_text(bar.value));
     out += "</g>\n";
   }
   out += "</svg>\n<figcaption>";

@@ -1,5 +1,8 @@
 #include "log/log_reader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "log/log_files.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
@@ -77,7 +80,7 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
       interpret_pieces(run.stats, console, state, progress, reader, compressed);
     } else {
       TextPiece piece;
-      long long line_number = 1;
+      long long line_number = run.unparsed.first_line;
       while (text_reader_next(reader, piece)) {
         if (count_piece(progress, piece.counted))
           show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
@@ -93,6 +96,27 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
   if (read_failed)
     console_print(console, "log file %s could not be read to its end\n", shown.c_str());
   return taken;
+}
+
+// The line feeds in the first `bytes` bytes of a log's text, so that the
+// lines read after a part an earlier run counted keep their numbers.
+static long long line_ends_before(std::string_view path, bool compressed, int64_t bytes) {
+  long long lines = 0;
+  int fd = open_for_reading(path);
+  if (fd < 0) return 0;
+  ByteSource source;
+  if (!compressed) byte_source_plain(source, fd);
+  else if (!byte_source_gzip(source, fd)) bytes = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (bytes > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(buffer.size())));
+    long got = byte_source_read(source, buffer.data(), want);
+    if (got <= 0) break;
+    lines += std::count(buffer.data(), buffer.data() + got, '\n');
+    bytes -= got;
+  }
+  close_file(fd);
+  return lines;
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -142,6 +166,9 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
     }
     restore_line_context(run.stats, console, state, position);
   }
+  run.unparsed.first_line = 1;
+  if (!run.unparsed.path.empty() && read.counted_from > 0)
+    run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from);
   int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
                                   positioned ? &hash : nullptr, block, block_size);
   read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
@@ -164,6 +191,7 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   ByteSource source;
   byte_source_plain(source, 0);
   LogFileState state = file_state(run);
+  run.unparsed.first_line = 1;
   read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size);
   LogFileRead read;
   read.path = kStandardInputName;

@@ -15,6 +15,9 @@ struct UnparsedLines {
   ReplacementFile file;
   long long count = 0;
   bool failed = false;  // the list could not be written whole
+  // The number of the first line the reading of the current log gives: 1,
+  // or more when an earlier run counted the lines before it.
+  long long first_line = 1;
 };
 
 // Creates the list's file (ends the run when it cannot be created).

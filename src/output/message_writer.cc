@@ -220,6 +220,7 @@ void message_start_part(ReportContext& out) {
   part.temp_path = temp;
   part.path = messages.part_path;
   part.number = number;
+  part.numbers_tried = tried;
   part.part_number = part_number;
   part.title = out.report.report_title_text;
   std::time_t now = time_now();
@@ -301,7 +302,7 @@ static void part_failed(ReportContext& out, const MessagePart& part) {
 static bool store_part(ReportContext& out, const MessagePart& part) {
   MessageWriter& messages = out.messages;
   int16_t number = part.number;
-  int tried = 0;
+  int tried = part.numbers_tried - 1;  // the chosen number is looked at again, not a new one
   for (;;) {
     number = free_number(out, number, tried);
     std::string name = std::to_string(number) + ".msg";

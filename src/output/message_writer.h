@@ -23,6 +23,7 @@ struct MessagePart {
   std::string temp_path;  // operating system path of the temporary file
   std::string path;       // as the console shows it: MSGS/2.MSG
   int16_t number = 0;     // the number chosen when it started
+  int numbers_tried = 0;  // numbers looked at to choose it (10 at most for a part)
   int16_t part_number = 0;
   std::string title;      // report_title_text when it started
   std::time_t time = 0;   // the header's date and time

@@ -68,12 +68,12 @@ def sections(document):
     return {sec.get("aria-labelledby", "")[:-2]: sec for sec in document.iter(NS + "section")}
 
 
-def table_rows(section):
-    """The body rows of the section's last table (the first may be a chart's)."""
+def table_rows(section, which=-1):
+    """The body rows of one of the section's tables, by default its last."""
     tables = list(section.iter(NS + "table"))
     if not tables:
         return []
-    return [[text_of(c) for c in row] for row in tables[-1].find(NS + "tbody").iter(NS + "tr")]
+    return [[text_of(c) for c in row] for row in tables[which].find(NS + "tbody").iter(NS + "tr")]
 
 
 def percent(value):
@@ -121,9 +121,24 @@ def compare_with_json(case, document, doc, outbound=False):
                             percent(share(n["packet_bytes"], all_bytes))]
                          for n in doc["nodes"] if n["listed"]]
     got["network"] = table_rows(found["network"])
-    expect["dupes"] = sorted([n["address"], d["area"], str(d["count"])]
-                             for n in doc["nodes"] for d in n["dupes"])
-    got["dupes"] = sorted(table_rows(found["dupes"]))
+    expect["dupes by address"] = sorted(
+        [n["address"], str(len(n["dupes"])), str(sum(d["count"] for d in n["dupes"]))]
+        for n in doc["nodes"] if n["dupes"])
+    got["dupes by address"] = sorted(table_rows(found["dupes"], 0))
+    # The pairs: every one, or the largest when there are more than the page
+    # lists (which of equal counts is the page's choice).
+    pairs = sorted(([n["address"], d["area"], str(d["count"])]
+                    for n in doc["nodes"] for d in n["dupes"]), key=lambda p: -int(p[2]))
+    shown = table_rows(found["dupes"])
+    if len(shown) < len(pairs):
+        expect["largest dupes"] = [p[2] for p in pairs[:len(shown)]]
+        got["largest dupes"] = [p[2] for p in shown]
+        expect["dupes"] = []
+        every = {tuple(p) for p in pairs}
+        got["dupes"] = [p for p in shown if tuple(p) not in every]
+    else:
+        expect["dupes"] = sorted(pairs)
+        got["dupes"] = sorted(shown)
     expect["zero"] = doc["zero_traffic"]
     got["zero"] = [text_of(li) for li in found["zero"].iter(NS + "li")]
     if doc["unknown_areas"] is not None:

@@ -6,12 +6,15 @@
 # installed examples. The package's program must be stripped and hardened,
 # and lintian (when installed) must find no error and no warning.
 #
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [hardened|plain]
+# ("plain": a sanitizer or debugging build, whose program and package are
+# not held to a release build's hardening and lintian checks)
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+checks=${3:-hardened}
 
 for tool in cmake cpack dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
@@ -91,6 +94,10 @@ check_tree package "$scratch/root/usr"
 # The packaged program: stripped, position-independent, bound at start with
 # a read-only relocation table, with stack protection and fortified calls.
 packaged=$scratch/root/usr/bin/cairnlog
+if [ "$checks" != hardened ]; then
+  echo "install and package checks passed ($(basename "$deb"); not a hardened build)"
+  exit 0
+fi
 if command -v readelf >/dev/null; then
   readelf -S -W "$packaged" | grep -q '\.symtab' && fail "the packaged program is not stripped"
   readelf -d -W "$packaged" | grep -q 'FLAGS_1.*PIE' || fail "the packaged program is no PIE"

@@ -91,6 +91,16 @@ TEST_F(UnparsedTest, ListsEveryLineThatCountedNothing) {
   EXPECT_EQ(read_file(dir.file("LIST.TXT")), "");
 }
 
+TEST_F(UnparsedTest, LinesAfterAPartCountedEarlierKeepTheirNumbers) {
+  ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  write_file(dir.file("CAIRN.LOG"), read_file(dir.file("CAIRN.LOG")) +
+                                        "B 01-18-1994 21:30:05 begin\r\nZ grown\r\n");
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx", "--unparsed", "LIST.TXT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("counted by an earlier run, skipped"), std::string::npos);
+  EXPECT_EQ(read_file(dir.file("LIST.TXT")), "cairn.log:24: Z grown\n");
+}
+
 TEST_F(UnparsedTest, AListThatCannotBeWrittenFailsTheRunAndKeepsTheLogs) {
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "--unparsed", "/dev/full"});
   EXPECT_EQ(r.status, 1);

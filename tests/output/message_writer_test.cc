@@ -94,6 +94,8 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
       {{"2.msg/"}, "3.msg"},
       {{"1.msg", "2.MSG@"}, "3.msg"},
       {{"2.Msg@", "3.msg/"}, "4.msg"},
+      {{"2.msg/", "3.msg/", "4.msg/", "5.msg/", "6.msg/", "7.msg/", "8.msg/", "9.msg/", "10.msg/"},
+       "11.msg"},  // the tenth number tried
   };
   for (const Case& c : cases) {
     ScopedTempDir d;
@@ -140,6 +142,10 @@ TEST_F(MessageSeriesTest, MissingDirectoryOrNoNumberLeftEndsTheRun) {
   EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in .*nowhere/$");
   run.settings.message_dir = dir.path;
+  for (int number = 2; number <= 11; ++number)  // ten numbers taken, none of them a file
+    mkdir(dir.file(std::to_string(number) + ".MSG").c_str(), 0755);
+  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
+              ::testing::ExitedWithCode(1), "Could not create message in");
   write_file(dir.file("32767.MSG"), "x");
   EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
               ::testing::ExitedWithCode(1), "Could not create message in");

@@ -165,3 +165,15 @@ TEST(MessagePosting, KilledRunLeavesOnlyWholeParts) {
     }
   }
 }
+
+TEST(MessagePosting, EchotossThatCannotBeWrittenFailsTheRun) {
+  ScopedTempDir dir;
+  write_file(dir.file("CAIRN.LOG"), posting_log(3));
+  mkdir(dir.file("MSGS").c_str(), 0755);
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-mMSGS", "-rt", "--echomail=1:2/3",
+                                         "--echotoss=NOWHERE/ECHOTOSS.LOG", "--area=STATS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.output.ends_with("error writing echotoss file NOWHERE/ECHOTOSS.LOG\n")) << r.output;
+  ASSERT_EQ(message_files(dir.file("MSGS")).size(), 1u);  // the series itself is stored
+  expect_whole(dir.file("MSGS/2.msg"));
+}

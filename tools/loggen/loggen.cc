@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kMaxAreas = 3500;      // stays clear of the 4096-area table
+constexpr int kMaxAreas = 4000;      // stays clear of the 4096-area table
 constexpr int kMaxAddresses = 3000;  // stays clear of the 4096-address table
 constexpr int kMaxDays = 365;
 constexpr uint32_t kDayEnd = 86399;  // 23:59:59

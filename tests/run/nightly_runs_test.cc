@@ -1,0 +1,251 @@
+// The nightly job over weeks of runs: every log line counted once in the
+// history whatever happens between the runs (logs that grow, are rotated or
+// replaced, runs that overlap, blocks cut short). Each case runs the real
+// binary; the judge is the -i report over the history.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+static std::string week_log() {
+  return read_file(std::string(CAIRNLOG_SOURCE_DIR) + "/examples/CAIRN.LOG");
+}
+
+// The first `lines` lines of a text (line ends included).
+static std::string first_lines(const std::string& text, int lines) {
+  size_t at = 0;
+  for (int i = 0; i < lines && at != std::string::npos; ++i) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+static bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The network, duplicate and traffic reports over everything in the history.
+static std::string history_report(const std::string& dir) {
+  BinaryResult r = run_binary(dir, {"-i", "-rndt", "-oHIST.RPT"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  return read_file(dir + "/HIST.RPT");
+}
+
+// Waits until process `pid` sleeps reading a pipe (its standard input),
+// as far as /proc tells; at most a few seconds.
+static void wait_until_reading_pipe(pid_t pid) {
+  std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  for (int i = 0; i < 500; ++i) {
+    if (!file_exists(wchan)) {
+      usleep(1000 * 1000);
+      return;
+    }
+    if (contains(read_file(wchan), "pipe")) return;
+    usleep(10 * 1000);
+  }
+}
+
+// Starts the binary in `dir` with standard input from a pipe whose write
+// end is returned in `feed`, and standard output into `output` (a file).
+static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed) {
+  int input[2];
+  if (pipe(input) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    close(input[0]);
+    close(input[1]);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(CAIRNLOG_BINARY, CAIRNLOG_BINARY, "CAIRN.LOG", "-", "-l", "-k", "-rx",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  feed = input[1];
+  wait_until_reading_pipe(pid);
+  return pid;
+}
+
+static int exit_status(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct NightlyRunsTest : ::testing::Test {
+  ScopedTempDir dir;
+  std::string once;  // the history report of one run over the whole week
+  void SetUp() override {
+    ScopedTempDir whole;
+    write_file(whole.file("CAIRN.LOG"), week_log());
+    ASSERT_EQ(run_binary(whole.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+    once = history_report(whole.path);
+  }
+  BinaryResult nightly(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"CAIRN.LOG", "-l", "-k", "-rx"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_binary(dir.path, args);
+  }
+};
+
+TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
+  std::string log = week_log();
+  struct Cut {
+    const char* what;
+    std::string first;
+  } cuts[] = {
+      {"after the first line", first_lines(log, 1)},
+      {"in the middle of a day", first_lines(log, 120)},
+      {"between two days", first_lines(log, 200)},
+      {"before the last line", first_lines(log, 345)},
+      // The processor had not yet ended its last line: the line end that
+      // follows later makes an empty line, which counts nothing.
+      {"a last line without its line end", first_lines(log, 160).substr(0, first_lines(log, 160).size() - 2)},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    ScopedTempDir night;
+    write_file(night.file("CAIRN.LOG"), cut.first);
+    ASSERT_EQ(run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+    write_file(night.file("CAIRN.LOG"), log);
+    BinaryResult r = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(contains(r.output, "  " + std::to_string(cut.first.size()) +
+                                       " bytes counted by an earlier run, skipped\n"))
+        << r.output;
+    // The same command again adds nothing.
+    BinaryResult again = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
+    EXPECT_TRUE(contains(again.output, "  " + std::to_string(log.size()) +
+                                           " bytes counted by an earlier run, skipped\n"));
+    EXPECT_EQ(history_report(night.path), once);
+  }
+}
+
+TEST_F(NightlyRunsTest, LogsAreKnownByTheirContentNotTheirName) {
+  std::string log = week_log();
+  // Cut before a run begin line, so the rest needs no context of the cut.
+  std::string monday = first_lines(log, 105);
+  write_file(dir.file("CAIRN.LOG"), monday);
+  ASSERT_EQ(nightly().status, 0);
+  // Rotated: the counted log comes back under another name beside the new
+  // one. Only the new lines count.
+  write_file(dir.file("CAIRN.001"), monday);
+  write_file(dir.file("CAIRN.LOG"), log.substr(monday.size()));
+  BinaryResult r = run_binary(dir.path, {"CAIRN.*", "-l", "-rx"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.output, "reading log file cairn.001 (" + std::to_string(monday.size()) +
+                                     " bytes)\n  " + std::to_string(monday.size()) +
+                                     " bytes counted by an earlier run, skipped\n"))
+      << r.output;
+  EXPECT_EQ(history_report(dir.path), once);
+
+  // Replaced by a log of other content: counted whole.
+  ScopedTempDir other;
+  std::string before = first_lines(log, 96);
+  write_file(other.file("CAIRN.LOG"), before);
+  ASSERT_EQ(run_binary(other.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  write_file(other.file("CAIRN.LOG"), log.substr(before.size()));
+  r = run_binary(other.path, {"CAIRN.LOG", "-l", "-rx"});
+  EXPECT_FALSE(contains(r.output, "counted by an earlier run")) << r.output;
+  EXPECT_EQ(history_report(other.path), once);
+}
+
+TEST_F(NightlyRunsTest, ACutBlockIsIgnoredByTheReaderAndRemovedByTheNextAppend) {
+  std::string log = week_log();
+  write_file(dir.file("CAIRN.LOG"), log);
+  ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  std::string whole = read_file(dir.file("CAIRNLOG.DAT"));
+  // A run killed inside its append left the first half of a second block.
+  std::string cut = whole + whole.substr(0, whole.size() / 2);
+  cut.resize(cut.rfind('\n') + 1);
+  write_file(dir.file("CAIRNLOG.DAT"), cut);
+
+  BinaryResult r = run_binary(dir.path, {"-i", "-rndt", "-oHIST.RPT"});
+  EXPECT_TRUE(contains(r.output, "history block of 2"));
+  EXPECT_TRUE(contains(r.output, " in cairnlog.dat is incomplete, ignored\n")) << r.output;
+  EXPECT_EQ(read_file(dir.file("HIST.RPT")), once);
+
+  // The next append cuts it off, the empty line before it too, under the
+  // lock and before it writes.
+  write_file(dir.file("CAIRN.LOG"), "");
+  r = run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"});
+  EXPECT_EQ(r.status, 0);
+  size_t removing = r.output.find("removing incomplete history block of 2");
+  ASSERT_NE(removing, std::string::npos) << r.output;
+  EXPECT_TRUE(contains(r.output, " from cairnlog.dat\nwriting to history file (cairnlog.dat)\n"));
+  std::string now = read_file(dir.file("CAIRNLOG.DAT"));
+  EXPECT_EQ(now.substr(0, whole.size()), whole);
+  EXPECT_EQ(now.substr(whole.size(), 6), "\n0,1,2");
+  EXPECT_EQ(history_report(dir.path), once);
+}
+
+TEST_F(NightlyRunsTest, OfTwoOverlappingRunsOnlyOneCounts) {
+  std::string log = week_log();
+  write_file(dir.file("CAIRN.LOG"), log);
+  // The slow run reads the positions and the log, then waits on its
+  // standard input, a second log, while the quick run does the whole job.
+  ScopedTempDir logs;
+  int feed = -1;
+  pid_t slow = start_waiting_run(dir.path, logs.file("slow.txt"), feed);
+  ASSERT_GT(slow, 0);
+  BinaryResult quick = nightly();
+  EXPECT_EQ(quick.status, 0) << quick.output;
+  write_file(dir.file("CAIRN.LOG"), log);  // as if the quick run had kept it
+  close(feed);
+  EXPECT_EQ(exit_status(slow), 1);
+  std::string slow_out = read_file(logs.file("slow.txt"));
+  EXPECT_TRUE(contains(slow_out,
+                       "history file cairnlog.dat was appended by another run, block not written\n"
+                       "log files not deleted: output incomplete\n"))
+      << slow_out;
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+  EXPECT_EQ(history_report(dir.path), once);
+}
+
+TEST_F(NightlyRunsTest, DeletionKeepsWhatThisRunDidNotCount) {
+  // A log that grew while the run was reading another one: kept, and the
+  // next night counts exactly what was added.
+  std::string log = week_log();
+  std::string first = first_lines(log, 200);
+  write_file(dir.file("CAIRN.LOG"), first);
+  ScopedTempDir logs;
+  int feed = -1;
+  pid_t run = start_waiting_run(dir.path, logs.file("out.txt"), feed);
+  ASSERT_GT(run, 0);
+  write_file(dir.file("CAIRN.LOG"), log);  // the processor appends meanwhile
+  close(feed);
+  EXPECT_EQ(exit_status(run), 0);
+  EXPECT_TRUE(contains(read_file(logs.file("out.txt")),
+                       "log file cairn.log changed while processing, not deleted\n"));
+  ASSERT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+  BinaryResult r = nightly();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.output, "  " + std::to_string(first.size()) +
+                                     " bytes counted by an earlier run, skipped\n"));
+  EXPECT_TRUE(contains(r.output, "deleting log file cairn.log\n"));
+  EXPECT_EQ(history_report(dir.path), once);
+}
+
+TEST_F(NightlyRunsTest, ReadingAndAppendingOneHistoryFileIsRefused) {
+  write_file(dir.file("CAIRN.LOG"), week_log());
+  ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(symlink("CAIRNLOG.DAT", dir.file("LINK.DAT").c_str()), 0);
+  std::string before = read_file(dir.file("CAIRNLOG.DAT"));
+  for (std::vector<std::string> args : {std::vector<std::string>{"-i", "-l", "-k"},
+                                        {"CAIRN.LOG", "-i*.DAT", "-lLINK.DAT", "-k"}}) {
+    BinaryResult r = run_binary(dir.path, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "\n\nhistory file ")) << r.output;
+    EXPECT_TRUE(contains(r.output, " is both read (-i) and appended (-l), refused\n"));
+    EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), before);
+    EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+    EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+  }
+}
