@@ -1,6 +1,8 @@
 #include "platform/replacement_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,31 @@ static std::string final_target(std::string path, bool& replaceable, int& mode) 
   return path;
 }
 
+// Temporary files of the same final file left by runs that were killed
+// before they could remove them: named after a process that is gone.
+static void remove_stale_temporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos) continue;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+      if (c < '0' || c > '9' || pid > 1 << 30) {
+        pid = -1;
+        break;
+      }
+      pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
 bool open_replacement(std::string_view name, ReplacementFile& file) {
   file = ReplacementFile{};
   bool replaceable;
@@ -62,7 +89,9 @@ bool open_replacement(std::string_view name, ReplacementFile& file) {
     file.stream = std::fopen(file.final.c_str(), "wb");
     return file.stream != nullptr;
   }
-  std::string stem = folder_of(file.final) + "/." + base_of(file.final) + ".";
+  std::string prefix = "." + base_of(file.final) + ".";
+  remove_stale_temporaries(folder_of(file.final), prefix);
+  std::string stem = folder_of(file.final) + "/" + prefix;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     file.temporary = stem + std::to_string(getpid()) + "-" + std::to_string(attempt);

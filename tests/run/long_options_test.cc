@@ -27,7 +27,7 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
   const EarlyCase cases[] = {
       {{"--help", "-k"}, 0, "HELP", ""},
       {{"-k", "--version", "--bogus"}, 0, "CAIRNLog v1.0\n", ""},
-      {{"CAIRN.LOG", "--bogus", "-k"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
+      {{"CAIRN.LOG", "-l", "--bogus", "-k"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
       {{"--bogus", "--help"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
       {{"--"}, 2, "", "cairnlog: unknown option --\n" + kHint},
       {{"--help=x"}, 2, "", "cairnlog: unknown option --help=x\n" + kHint},
@@ -50,6 +50,7 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
     EXPECT_EQ(r.errors, c.errors);
     EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
     EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+    EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.DAT")));
   }
 }
 
