@@ -181,8 +181,10 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
     cell(out, area.max_day);
     cell(out, area.min_day);
     out += "<td>" + shown_percent(area.share_percent) + "</td><td class=\"marks\">";
-    if (area.dupe_marker != ' ') out += "<abbr title=\"duplicates\">!</abbr>";
-    if (area.no_inbound_marker != ' ') out += "<abbr title=\"no inbound traffic\">#</abbr>";
+    // The markers of the text report; the footnote below the table says
+    // what they mean.
+    if (area.dupe_marker != ' ') out += '!';
+    if (area.no_inbound_marker != ' ') out += '#';
     out += "</td></tr>\n";
   }
   out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
@@ -206,13 +208,17 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
   out += "</section>\n";
 }
 
-void share_bar(std::string& out, double percent) {
+// The cell of a share with its bar, which the style sheet draws behind the
+// figure from the custom property: one attribute rather than a drawing in
+// each of thousands of rows.
+void share_cell(std::string& out, float percent) {
   char width[32];
-  std::snprintf(width, sizeof width, "%.1f", std::clamp(percent, 0.0, 100.0));
-  out += "<svg class=\"share\" viewBox=\"0 0 100 10\" aria-hidden=\"true\">"
-         "<rect class=\"track\" width=\"100\" height=\"10\"/><rect class=\"in\" width=\"";
+  std::snprintf(width, sizeof width, "%.1f", std::clamp(static_cast<double>(percent), 0.0, 100.0));
+  out += "<td class=\"bar\" style=\"--share:";
   out += width;
-  out += "\" height=\"10\"/></svg>";
+  out += "\">";
+  out += shown_percent(percent);
+  out += "</td>";
 }
 
 // A row of the network table; the totals row has no bar.
@@ -226,10 +232,12 @@ void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all
   cell(out, node.echo_dupes);
   cell(out, node.netmail_in);
   float byte_share = all_bytes == 0 ? 0 : percent_of(node.packet_bytes, all_bytes);
-  out += "<td>" + shown_percent(node.share_percent) + "</td><td>";
-  out += shown_percent(byte_share);
-  if (!totals) share_bar(out, byte_share);
-  out += "</td></tr>\n";
+  out += "<td>" + shown_percent(node.share_percent) + "</td>";
+  if (totals)
+    out += "<td>" + shown_percent(byte_share) + "</td>";
+  else
+    share_cell(out, byte_share);
+  out += "</tr>\n";
 }
 
 void network_section(std::string& out, const NetworkModel& network, bool outbound) {

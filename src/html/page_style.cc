@@ -39,7 +39,6 @@ svg .grid{stroke:var(--line);stroke-width:1}
 svg .axis,svg .tick{stroke:var(--muted);stroke-width:1}
 svg .in{fill:var(--in)}
 svg .dupe{fill:var(--dupe)}
-svg .hit{fill:transparent}
 svg g:hover .in{fill:var(--accent)}
 @media (max-width:40rem){svg text{font-size:22px}#daily svg text{font-size:28px}#daily .year{transform:translateY(12px)}
 .figures{grid-template-columns:repeat(auto-fill,minmax(9.5rem,1fr))}
@@ -60,9 +59,9 @@ tbody th{font-weight:400}
 tfoot th,tfoot td{font-weight:600;border-top:2px solid var(--muted)}
 td.text,th.text{text-align:left}
 .marks{text-align:left;min-width:2.5em}
-svg.share{display:inline-block;width:6rem;height:.75rem;vertical-align:middle;margin-left:.4rem}
-.share .track{fill:var(--panel);stroke:var(--line);stroke-width:1;vector-effect:non-scaling-stroke}
-.share .in{fill:var(--in)}
+td.bar{padding-right:7.2rem;print-color-adjust:exact;-webkit-print-color-adjust:exact;
+background:linear-gradient(var(--in),var(--in)) right calc(6.85rem - 6rem*var(--share)/100) center/calc(6rem*var(--share)/100) .7rem no-repeat,
+linear-gradient(var(--line),var(--line)) right .6rem center/6.5rem .7rem no-repeat}
 th button{font:inherit;font-weight:600;color:inherit;background:none;border:0;padding:0;cursor:pointer;text-align:inherit}
 th button::after{content:" \2195";color:var(--muted);font-weight:400}
 th[aria-sort=ascending] button::after{content:" \2191"}
@@ -71,9 +70,12 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .tags{display:flex;flex-wrap:wrap;gap:.35rem;list-style:none;padding:0;margin:.5rem 0}
 .tags li{background:var(--panel);border:1px solid var(--line);border-radius:.3rem;padding:.1rem .45rem;
 font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:.9rem;overflow-wrap:anywhere}
+/* Long sections are laid out only when they come into view. */
+main>section{content-visibility:auto;contain-intrinsic-size:auto 40rem}
 footer{margin-top:3rem;color:var(--muted);font-size:.85rem}
 a{color:var(--accent)}
 @media print{
+main>section{content-visibility:visible}
 :root{--bg:#fff;--fg:#000;--muted:#333;--line:#999;--panel:#fff;--stripe:#fff;--in:#1f5fa8;--dupe:#b3470a}
 body{font-size:10pt}
 main{max-width:none;padding:0}

@@ -170,9 +170,6 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
            " duplicates</title>";
     double y_in = y_of(day.echo_in);
     double y_top = y_of(static_cast<uint64_t>(day.echo_in) + day.echo_dupes);
-    // A transparent column over the whole height gives every day a place
-    // to point at, however few its messages.
-    append_rect(out, "hit", x, kPlotTop, slot - gap, plot_h);
     if (day.echo_in != 0) append_rect(out, "in", x, y_in, slot - gap, base - y_in);
     if (day.echo_dupes != 0) append_rect(out, "dupe", x, y_top, slot - gap, y_in - y_top);
     out += "</g>\n";

@@ -259,6 +259,9 @@ def browse(case, folder, page_path):
     # window is never narrower than 500), measured by the frame's parent.
     probe = os.path.join(folder, "probe.html")
     text = open(page_path, encoding="utf-8").read()
+    # Every section laid out, also those the page leaves for when they scroll
+    # into view.
+    text = text.replace("</style>", "main>section{content-visibility:visible!important}</style>")
     quoted = text.replace("&", "&amp;").replace('"', "&quot;")
     open(probe, "w", encoding="utf-8").write(
         '<!DOCTYPE html><html lang="en"><head><title>probe</title></head><body>'

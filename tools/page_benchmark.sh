@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Measures the statistics page of a big year: its size, and how long
+# headless Chromium takes to render it.
+#
+#   tools/page_benchmark.sh [BINARY]        (default build/cairnlog)
+#
+# Writes a log of 365 days, 4000 areas and 1000 addresses (200 MB) with its
+# AREAS.BBS once, using cairnlog_loggen from the binary's build folder, into
+# SCRATCH (default /tmp/cairnlog-page-bench), runs the binary with --html on
+# it and prints
+#   - the page's size in bytes;
+#   - the render time: from the start of the navigation until the document
+#     is parsed, styled and laid out (a copy of the page that forces the
+#     layout at its end and reads performance.now()), the median of RUNS;
+#   - the wall time of a whole headless screenshot of it (browser start
+#     included) beside that of an empty page.
+# Environment: CAIRNLOG_PAGE_BENCH_DIR, CAIRNLOG_PAGE_BENCH_RUNS (default 5).
+set -euo pipefail
+
+binary=$(realpath "${1:-build/cairnlog}")
+loggen=$(dirname "$binary")/cairnlog_loggen
+scratch=${CAIRNLOG_PAGE_BENCH_DIR:-/tmp/cairnlog-page-bench}
+runs=${CAIRNLOG_PAGE_BENCH_RUNS:-5}
+command -v chromium >/dev/null || { echo "page_benchmark: chromium is not installed" >&2; exit 2; }
+[[ -x $loggen ]] || { echo "page_benchmark: no generator at $loggen" >&2; exit 2; }
+
+mkdir -p "$scratch"
+cd "$scratch"
+if [[ ! -f CAIRN.LOG ]]; then
+  "$loggen" --days=365 --areas=4000 --addresses=1000 --size=200M \
+    --log=CAIRN.LOG --areas-file=AREAS.BBS
+fi
+rm -f page.html
+"$binary" CAIRN.LOG --html page.html -oCAIRNLOG.RPT >/dev/null
+
+browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run
+         --disable-extensions --disable-background-networking --user-data-dir="$scratch/profile"
+         --window-size=1280,1400)
+
+# The probe: the page without its script policy, closed by a script that
+# lays the document out and writes the time into it.
+sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
+    -e 's|</body>|<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script></body>|' \
+    page.html > probe.html
+times=()
+for ((i = 0; i < runs; i++)); do
+  ms=$("${browser[@]}" --dump-dom "file://$scratch/probe.html" 2>/dev/null |
+       grep -o 'data-ms="[0-9]*"' | grep -o '[0-9]*')
+  times+=("$ms")
+done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+
+printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
+shot() {
+  local start end
+  start=$(date +%s.%N)
+  "${browser[@]}" --screenshot="$scratch/shot.png" "file://$scratch/$1" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l | xargs printf '%.2f'
+}
+
+echo "page:           $(stat -c %s page.html) bytes ($(grep -c '<tr>' page.html) table rows)"
+echo "render:         ${median} ms to parsed, styled and laid out (median of $runs: ${times[*]})"
+echo "screenshot:     $(shot page.html) s wall, against $(shot empty.html) s for an empty page"
