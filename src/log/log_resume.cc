@@ -55,14 +55,18 @@ void restore_line_context(StatsStore& store, Console& console, LogFileState& sta
                           const LogPosition& position) {
   state.origin_known = position.origin_known;
   state.run_kind = position.run_kind;
+  bool inside = true;
   if (!position.day_key.empty()) {
     // The day counts as it would after its run begin line, period and all.
     std::string rest = " " + position.day_key;
-    if (!state.period ||
-        log_line_in_period(*state.period, console, 'B', rest.data(), rest.data() + rest.size()))
-      look_up_date(store, console, position.day_key);
+    inside = !state.period ||
+             log_line_in_period(*state.period, console, 'B', rest.data(), rest.data() + rest.size());
+    if (inside) look_up_date(store, console, position.day_key);
   }
-  if (!position.node_address.empty()) look_up_node(store, console, position.node_address);
+  // A day outside the period counts nothing up to the next run line, so its
+  // node would only stand in the tables without a figure.
+  if (inside && !position.node_address.empty())
+    look_up_node(store, console, position.node_address);
 }
 
 LogPosition position_after_reading(const StatsStore& store, const LogFileState& state,

@@ -207,6 +207,32 @@ def test_keep_logs(root):
     check('-k: log kept', read(os.path.join(d, 'CAIRN.LOG')), log)
 
 
+def test_counted_positions(root):
+    # A log the period read whole keeps its counted position; one of which it
+    # left lines out gets none, so the next -l run reads it whole again.
+    whole = day_run('12-20-2026', 'AREA', 1)
+    part = day_run('12-19-2026', 'AREA', 1) + whole
+    d = folder(root, 'positions', {'WHOLE.LOG': whole, 'PART.LOG': part,
+                                   'AREAS.BBS': b'sys\r\nAREA 1:2/3\r\n'})
+    for log in ('WHOLE.LOG', 'PART.LOG'):
+        p = run(d, [log, '-l%s.DAT' % log[:-4], '--period', 'yesterday', '-rx'])
+        check('positions: status of ' + log, p.returncode, 0)
+    names = lambda dat: re.findall(rb'^9,([^,]*),', read(os.path.join(d, dat)), flags=re.M)
+    check('positions: whole', names('WHOLE.DAT'), [b'whole.log'])
+    check('positions: part', names('PART.DAT'), [])
+    p = run(d, ['PART.LOG', '-lPART.DAT', '-rx'])
+    check('positions: read again', b'counted by an earlier run' in p.stdout, False)
+    # Resumed where the day counted up to lies outside the period: the node
+    # that was current there does not enter the tables.
+    grown = os.path.join(d, 'WHOLE.LOG')
+    write(grown, whole + day_run('12-21-2026', 'AREA', 2).replace(b'O=1:2/4', b'O=1:2/5'))
+    p = run(d, ['WHOLE.LOG', '-lWHOLE.DAT', '--days=1', '-rx'])
+    check('positions: resumed', b'  %d bytes counted by an earlier run, skipped\n' % len(whole)
+          in p.stdout, True)
+    block = re.split(rb'\n\r?\n', read(os.path.join(d, 'WHOLE.DAT')))[-1]
+    check('positions: nodes', re.findall(rb'^2,([^,]*)', block, flags=re.M), [b'1:2/3', b'1:2/5'])
+
+
 def test_keys_that_are_no_dates(root):
     # The second file begins inside a day left out, before its first run line.
     first = day_run('12-20-2026', 'AREA', 1) + day_run('junk', 'AREA', 10) + \
@@ -247,7 +273,7 @@ def main():
     root = tempfile.mkdtemp(prefix='cairnlog-period-')
     try:
         for test in (test_logs, test_history, test_blocks_partly_outside, test_refusals,
-                     test_keep_logs, test_keys_that_are_no_dates):
+                     test_keep_logs, test_counted_positions, test_keys_that_are_no_dates):
             test(root)
     finally:
         shutil.rmtree(root, ignore_errors=True)
