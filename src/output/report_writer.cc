@@ -151,8 +151,9 @@ void report_row(ReportContext& out, std::string_view row, void (*heading)(Report
 bool close_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
   if (!report.report_file_open) return true;
+  bool to_stdout = report.report_file == stdout;
   bool failed;
-  if (report.report_file == stdout) {
+  if (to_stdout) {
     // Standard output stays open for whatever follows; flushed, its
     // errors are known.
     failed = std::fflush(stdout) != 0 || std::ferror(stdout);
@@ -162,7 +163,9 @@ bool close_report_file(ReportContext& out) {
   }
   report.report_file = nullptr;
   report.report_file_open = 0;
-  if (failed)
+  if (failed && to_stdout)
+    console_print(out.console, "error writing report to standard output\n");
+  else if (failed)
     console_print(out.console, "error writing report file %s\n", out.settings.report_file.c_str());
   return !failed;
 }

@@ -2,9 +2,11 @@
 // only what needs attention, on standard error with the program's name, and
 // -o- gives standard output to the report.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,19 @@ TEST_F(ConsoleModesTest, TheReportGoesToStandardOutputAndTheConsoleToStandardErr
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(read_file(dir.file("OTHER.RPT")), report);
   EXPECT_FALSE(file_exists(dir.file("-")));
+}
+
+TEST_F(ConsoleModesTest, AReportLostOnStandardOutputFailsTheRunAndKeepsTheLogs) {
+  std::string command = "cd '" + dir.path + "' && '" + CAIRNLOG_BINARY +
+                        "' CAIRN.LOG -o- -k </dev/null >/dev/full 2>console.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::string console = read_file(dir.file("console.txt"));
+  EXPECT_NE(console.find("error writing report to standard output\n"
+                         "log files not deleted: output incomplete\n"),
+            std::string::npos);
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
 }
 
 }  // namespace
