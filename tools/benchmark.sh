@@ -8,16 +8,18 @@
 # 3500 areas and 3000 addresses with a matching AREAS.BBS, using
 # cairnlog_loggen from the binary's build folder, into SCRATCH/SIZE/ (default
 # /tmp/cairnlog-bench). A folder that is already there is reused, so the logs
-# are generated only once. In that folder it then times, with a warm cache:
+# are generated only once. In that folder it then times, with a warm cache,
+# on one thread (--threads=1) and with the default number of threads:
 #
-#   cairnlog (all)      cairnlog CAIRN.LOG             every report
-#   cairnlog -l         cairnlog CAIRN.LOG -l          and the history file
-#   cairnlog -m         cairnlog CAIRN.LOG -mMSGS      reports as messages
-#   wc -l               wc -l CAIRN.LOG
-#   cat                 cat CAIRN.LOG >/dev/null
+#   all reports         cairnlog CAIRN.LOG             every report
+#   -l                  cairnlog CAIRN.LOG -l          and the history file
+#   -m                  cairnlog CAIRN.LOG -mMSGS      reports as messages
 #
-# Each command runs once untimed, then RUNS times (default 5). The table
-# shows the median wall time, its ratio to the median of wc -l, the
+# and, for comparison, wc -l CAIRN.LOG and cat CAIRN.LOG >/dev/null. Each
+# command runs once untimed, then RUNS times (default 5), every timed run
+# right after a timed `wc -l` of the same file, side by side, so that both
+# see the machine in the same state. The table shows the median wall time,
+# the median of the ratios to the `wc -l` run beside each run, the
 # throughput in MiB/s and the largest peak resident set of the runs, taken
 # from /usr/bin/time (Debian package "time") or, without it, from python3's
 # getrusage. Console output of the commands goes to /dev/null. The outputs of
@@ -25,8 +27,9 @@
 # the logs themselves are never touched (the script never passes -k).
 #
 # Environment: CAIRNLOG_BENCH_DIR (scratch folder), CAIRNLOG_BENCH_SIZES
-# (e.g. "100M" or "100M 1G 2G"), CAIRNLOG_BENCH_RUNS, CAIRNLOG_LOGGEN (path of
-# the generator), CAIRNLOG_BENCH_SEED.
+# (e.g. "100M" or "10M 100M 1G 4G"), CAIRNLOG_BENCH_RUNS, CAIRNLOG_LOGGEN (path
+# of the generator), CAIRNLOG_BENCH_SEED, CAIRNLOG_BENCH_KEEP (set to keep
+# the generated logs; without it each is deleted after its size was timed).
 
 set -euo pipefail
 
@@ -89,25 +92,31 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# bench NAME COMMAND...: prints one row; the wc -l median must be in $wc_median
-# for the ratio (it is measured first).
+# bench NAME COMMAND...: prints one row. Every timed run follows a timed
+# `wc -l` run; the ratio column is the median of the ratios of such pairs.
 bench() {
-  local name=$1 times=() peak=0 i med
+  local name=$1 times=() ratios=() peak=0 i med ratio wc_seconds
   shift
   clean_outputs
   "$@" >/dev/null 2>&1 || true  # warm-up
   for ((i = 0; i < runs; ++i)); do
     clean_outputs
+    timed_run wc -l CAIRN.LOG
+    wc_seconds=$run_seconds
     timed_run "$@"
     times+=("$run_seconds")
+    ratios+=("$(awk -v t="$run_seconds" -v w="$wc_seconds" 'BEGIN { printf "%.6f", t / w }')")
     ((run_rss_kb > peak)) && peak=$run_rss_kb
   done
   med=$(printf '%s\n' "${times[@]}" | median)
-  [[ $name == "wc -l" ]] && wc_median=$med
-  awk -v n="$name" -v t="$med" -v w="$wc_median" -v b="$bytes" -v m="$peak" 'BEGIN {
-    printf "%-16s %10.3f %9.2f %10.1f %12d\n", n, t, (w > 0 ? t / w : 0), b / 1048576 / t, m
+  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  awk -v n="$name" -v t="$med" -v r="$ratio" -v b="$bytes" -v m="$peak" 'BEGIN {
+    printf "%-22s %10.3f %9.2f %10.1f %12d\n", n, t, r, b / 1048576 / t, m
   }'
 }
+
+default_threads=$(nproc)
+((default_threads > 16)) && default_threads=16
 
 mkdir -p "$scratch"
 for size in $sizes; do
@@ -126,15 +135,20 @@ for size in $sizes; do
   cat CAIRN.LOG >/dev/null  # bring the file into the page cache
   lines=$(wc -l <CAIRN.LOG)
   echo
-  echo "== $size: $dir/CAIRN.LOG, $bytes bytes, $lines lines; median of $runs runs"
-  printf '%-16s %10s %9s %10s %12s\n' command seconds "x wc -l" "MiB/s" "peak RSS KB"
-  wc_median=0
+  echo "== $size: $dir/CAIRN.LOG, $bytes bytes, $lines lines; median of $runs runs;" \
+       "default threads: $default_threads"
+  printf '%-22s %10s %9s %10s %12s\n' command seconds "x wc -l" "MiB/s" "peak RSS KB"
   bench "wc -l" wc -l CAIRN.LOG
   bench "cat" sh -c 'exec cat CAIRN.LOG >/dev/null'
-  bench "cairnlog (all)" "$binary" CAIRN.LOG
-  bench "cairnlog -l" "$binary" CAIRN.LOG -l
-  bench "cairnlog -m" "$binary" CAIRN.LOG -mMSGS
+  for threads in 1 default; do
+    option=--threads=$threads
+    [[ $threads == default ]] && option=--threads=$default_threads
+    bench "all reports, $threads" "$binary" CAIRN.LOG "$option"
+    bench "-l, $threads" "$binary" CAIRN.LOG -l "$option"
+    bench "-m, $threads" "$binary" CAIRN.LOG -mMSGS "$option"
+  done
   clean_outputs
   rmdir MSGS
   cd - >/dev/null
+  [[ -n ${CAIRNLOG_BENCH_KEEP:-} ]] || rm -rf "$dir"
 done

@@ -79,13 +79,11 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   std::vector<uint32_t> tags(local.dupe_tags.tags.size());
   for (size_t t = 0; t < tags.size(); ++t)
     tags[t] = dupe_tag_number(store, local.dupe_tags.tags[t]);
-  for (int i = 0; i < local.nodes.count(); ++i) {
-    const NodeStats& from = local.nodes.at(i);
-    int16_t at = maps.nodes[static_cast<size_t>(i)];
-    add_node_counts(store.nodes.at(at), from);
-    for (const DupeEntry& entry : from.dupe_list)
-      add_dupe_count_of_tag(store, at, tags[entry.tag], entry.count);
-  }
+  for (int i = 0; i < local.nodes.count(); ++i)
+    add_node_counts(store.nodes.at(maps.nodes[static_cast<size_t>(i)]), local.nodes.at(i));
+  for (const DupeAddition& added : local.dupe_additions)
+    add_dupe_count_of_tag(store, maps.nodes[static_cast<size_t>(added.node)], tags[added.tag],
+                          added.count);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ class ChunkParser {
     segment_->head_end = after;
     try {
       segment_->store.reset(new StatsStore);
+      segment_->store->record_dupe_additions = true;
       state_ = LogFileState{};
       filter_.outside = false;
       if (period_) state_.period = &filter_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <condition_variable>
 #include <memory>
@@ -16,9 +17,11 @@
 
 namespace {
 
-// Chunks are at most this large, so that one holds few days and little
-// waits for the merge.
-constexpr int64_t kLargestChunk = int64_t{64} << 20;
+// Each chunk costs a merge of its tables, done in order on one thread and
+// about as costly as parsing this many bytes on one thread; the number of
+// chunks that costs least in all is about the square root of the file's
+// size in such units (and at most two a thread, which keeps them even).
+constexpr double kMergeCostBytes = 2.0 * (1 << 20);
 
 // Parses chunks on worker threads in file order, holding at most `window`
 // chunks that are taken but not yet merged.
@@ -146,9 +149,9 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
   long long snapshot = open_file_size(fd);
   if (threads <= 1 || snapshot < 2 * least) return false;
-  int64_t chunk_size = std::clamp<int64_t>(snapshot / (threads * 3), least,
-                                           std::max(least, kLargestChunk));
-  int64_t count = std::max<int64_t>(2, (snapshot + chunk_size - 1) / chunk_size);
+  int64_t count = std::llround(std::sqrt(static_cast<double>(snapshot) / kMergeCostBytes));
+  count = std::clamp<int64_t>(count, 2, 2 * threads);
+  count = std::max<int64_t>(2, std::min<int64_t>(count, snapshot / least));
 
   std::vector<LogChunk> chunks;
   try {

@@ -18,7 +18,7 @@ struct ParallelLogSettings {
 };
 
 // The default least chunk: smaller files are not worth the threads.
-constexpr int64_t kDefaultLeastChunk = 4 << 20;
+constexpr int64_t kDefaultLeastChunk = 8 << 20;
 
 // Reads the open file `fd` from its start to its end. False, with nothing
 // read or shown, when the file is better read on one thread (too small,

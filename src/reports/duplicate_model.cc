@@ -13,7 +13,7 @@ DuplicateModel build_duplicate_model(StatsStore& stats, const RunSettings& setti
     block.echo_dupes = node.echo_dupes;
     block.areas.reserve(node.dupe_list.size());
     for (const DupeEntry& dupe : node.dupe_list) {
-      block.areas.push_back(AreaDupes{std::string(dupe_tag(stats, dupe)), dupe.count});
+      block.areas.push_back(AreaDupes{dupe_tag(stats, dupe), dupe.count});
       model.total += dupe.count;
     }
     model.blocks.push_back(std::move(block));

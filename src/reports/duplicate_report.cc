@@ -47,7 +47,7 @@ static void continuation_line(ReportContext& out, int16_t& lines, int16_t& colum
 static size_t entry_bytes(const DupeBlock& block, const AreaDupes& dupe, int16_t column,
                           bool more_follow) {
   constexpr size_t kContinuation = 1 + 13;  // a line end and the indent
-  const std::string& tag = dupe.area;
+  std::string_view tag = dupe.area;
   bool long_tag = tag.size() > kTagCell;
   size_t bytes = 0;
   if (column == kNewBlock) {
@@ -79,7 +79,7 @@ static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, b
     int16_t column = kNewBlock;
     for (size_t k = 0; k < list.size(); ++k) {
       const AreaDupes& dupe = list[k];
-      const std::string& tag = dupe.area;
+      std::string_view tag = dupe.area;
       bool long_tag = tag.size() > kTagCell;
       if (paging && (lines > kPartLimit ||
                      report_part_overflows(out, entry_bytes(block, dupe, column, k + 1 < list.size()) + 1))) {

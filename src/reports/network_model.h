@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -11,7 +12,7 @@
 
 // An area in which an address sent duplicates, and how many.
 struct AreaDupes {
-  std::string area;    // the area tag
+  std::string_view area;  // the area tag, held by the statistics store's tag pool
   uint32_t count = 0;  // duplicates from the address in it
 };
 
@@ -29,7 +30,9 @@ struct NodeRow {
   // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
   float share_percent = 0;
   bool listed = false;        // the report shows it (it has inbound traffic)
-  std::vector<AreaDupes> dupes;  // its duplicates by area, in the order they were first seen
+  // Its duplicates by area, in the order they were first seen (with --json
+  // only: on a large log they are many, and only the JSON document lists them).
+  std::vector<AreaDupes> dupes;
 };
 
 struct NetworkModel {

@@ -100,11 +100,24 @@ using AreaTable = StatsTable<AreaStats>;
 using NodeTable = StatsTable<NodeStats>;
 using DateTable = StatsTable<DateStats>;
 
+// A duplicate count as it came, for a store that records them instead of
+// adding them to the lists.
+struct DupeAddition {
+  int16_t node = 0;    // position in the node table
+  uint32_t tag = 0;    // number in the store's TagPool
+  uint32_t count = 0;
+};
+
 struct StatsStore {
   AreaTable areas;
   NodeTable nodes;
   DateTable dates;
   TagPool dupe_tags;  // the tags of every node's dupe_list
+  // A store of one part of a log, parsed on its own, records the duplicate
+  // counts of its area lines in order here instead of adding them to the
+  // nodes' lists: the merge adds them to the run's lists in that order.
+  bool record_dupe_additions = false;
+  std::vector<DupeAddition> dupe_additions;
 };
 
 // The area tag of a duplicate list entry.

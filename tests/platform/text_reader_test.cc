@@ -99,3 +99,50 @@ TEST(TextReader, ReadErrorEndsTheFileAndIsTold) {
   EXPECT_FALSE(reader.read_failed);
   close(fd);
 }
+
+// A range that starts where a piece began gives the pieces a whole read gives
+// from there, with the same counts and the same offsets: what reading one
+// file in chunks relies on.
+TEST(TextReader, RangeFromAnyPieceStartGoesOnLikeTheWholeRead) {
+  const std::string texts[] = {
+      "one\r\ntwo\nthree\r\r\nlast",
+      std::string(5000, 'x') + "\r\nE after a long line\n" + std::string(2046, 'y') + "\r\nz",
+      std::string(2047, 'w') + "\r\n" + std::string(4092, 'v') + "\n\r\n",
+      std::string("a\0b\nc\0\0\nd\n", 11) + std::string(3000, 'n') + '\0' + "tail",
+      "ends\r\nwith a Ctrl-Z\x1a" "after\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    ScopedTempDir dir;
+    write_file(dir.file("f"), text);
+    int fd = open(dir.file("f").c_str(), O_RDONLY);
+    std::vector<char> buffer(4096);
+    struct Piece {
+      std::string text;
+      size_t counted;
+      int64_t end;
+      bool operator==(const Piece&) const = default;
+    };
+    auto read_range = [&](int64_t from, int64_t limit) {
+      TextReader reader;
+      text_reader_start_range(reader, fd, buffer.data(), buffer.size(), 2046, from, limit);
+      std::vector<Piece> pieces;
+      TextPiece piece;
+      while (text_reader_next(reader, piece))
+        pieces.push_back({std::string(piece.text), piece.counted, text_reader_position(reader)});
+      return pieces;
+    };
+    std::vector<Piece> whole = read_range(0, INT64_MAX);
+    ASSERT_FALSE(whole.empty());
+    for (size_t k = 0; k + 1 < whole.size(); ++k) {
+      std::vector<Piece> rest = read_range(whole[k].end, INT64_MAX);
+      EXPECT_EQ(rest, std::vector<Piece>(whole.begin() + static_cast<long>(k) + 1, whole.end()))
+          << "from piece " << k + 1;
+    }
+    // A range that ends where a piece ended gives the pieces up to there.
+    std::vector<Piece> head = read_range(0, whole[whole.size() / 2].end);
+    EXPECT_EQ(head, std::vector<Piece>(whole.begin(),
+                                       whole.begin() + static_cast<long>(whole.size() / 2) + 1));
+    close(fd);
+  }
+}
