@@ -17,7 +17,7 @@ void apply_html_option(RunState& run, std::string_view value) {
 
 bool write_html_output(RunState& run) {
   const std::string& path = run.settings.html_file;
-  if (path.empty() || !run.model.built) return true;
+  if (path.empty()) return true;
   console_info(run.console, "writing HTML page to %s\n", path.c_str());
   PageContext context;
   context.program = kVersion;

@@ -12,7 +12,8 @@ struct RunState;
 void early_html_option(Console& console, EarlyOptions& early, std::string_view value);
 void apply_html_option(RunState& run, std::string_view value);
 
-// Writes the page when --html asked for one and the run found log data.
+// Writes the page when --html asked for one (without log data, a page that
+// says so).
 // Returns false, after a line naming the file and the reason, when the page
 // could not be written whole.
 bool write_html_output(RunState& run);

@@ -378,27 +378,40 @@ std::string render_html_page(const ReportModel& model, const PageContext& contex
   out += kSortScriptHash;
   out += "'\">\n<meta name=\"generator\" content=\"";
   append_escaped(out, context.program);
-  out += "\">\n<title>EchoMail statistics of ";
-  append_escaped(out, run.system_address);
-  out += ", ";
-  append_escaped(out, run.first_day);
-  out += " to ";
-  append_escaped(out, run.last_day);
+  out += "\">\n<title>EchoMail statistics";
+  if (model.built) {
+    out += " of ";
+    append_escaped(out, run.system_address);
+    out += ", ";
+    append_escaped(out, run.first_day);
+    out += " to ";
+    append_escaped(out, run.last_day);
+  }
   out += "</title>\n<style>";
   out += kPageStyle;
   out += "</style>\n</head>\n<body>\n<main>\n";
 
-  run_heading(out, run, context);
-  key_figures(out, run);
-  if (model.selected.runtime) daily_section(out, model.runtime);
-  if (model.selected.traffic) {
-    top_areas_section(out, model.traffic);
-    traffic_section(out, model.traffic);
+  if (!model.built) {
+    // A page all the same, so that a published page never goes on showing
+    // the figures of an earlier run.
+    out += "<header>\n<h1>EchoMail activity</h1>\n<p class=\"meta\">generated <time datetime=\"";
+    append_escaped(out, context.generated);
+    out += "\">";
+    append_escaped(out, context.generated);
+    out += "</time></p>\n</header>\n<p>No log data found.</p>\n";
+  } else {
+    run_heading(out, run, context);
+    key_figures(out, run);
+    if (model.selected.runtime) daily_section(out, model.runtime);
+    if (model.selected.traffic) {
+      top_areas_section(out, model.traffic);
+      traffic_section(out, model.traffic);
+    }
+    if (model.selected.network) network_section(out, model.network, context.show_outbound);
+    if (model.selected.dupes) dupes_section(out, model.dupes);
+    if (model.selected.zero) zero_section(out, model.zero);
+    if (run.areas_loaded) unknown_section(out, run.unknown_areas);
   }
-  if (model.selected.network) network_section(out, model.network, context.show_outbound);
-  if (model.selected.dupes) dupes_section(out, model.dupes);
-  if (model.selected.zero) zero_section(out, model.zero);
-  if (run.areas_loaded) unknown_section(out, run.unknown_areas);
 
   out += "<footer>Made by ";
   append_escaped(out, context.program);

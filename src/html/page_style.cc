@@ -15,7 +15,7 @@ main{max-width:76rem;margin:0 auto;padding:1rem clamp(.75rem,3vw,2rem) 3rem}
 header{border-bottom:2px solid var(--line);padding-bottom:.75rem;margin-bottom:1.25rem}
 h1{font-size:clamp(1.35rem,4vw,2rem);line-height:1.2;margin:.25rem 0;overflow-wrap:anywhere}
 h3{font-size:1.05rem;margin:1.5rem 0 .5rem}
-h2{font-size:1.25rem;margin:2.25rem 0 .75rem;padding-bottom:.25rem;border-bottom:1px solid var(--line)}
+h2{font-size:1.25rem;margin:0 0 .75rem;padding-bottom:.25rem;border-bottom:1px solid var(--line)}
 .subtitle{font-size:1.1rem;margin:.25rem 0;overflow-wrap:anywhere}
 .meta{color:var(--muted);margin:.25rem 0;font-size:.95rem}
 .figures{display:grid;grid-template-columns:repeat(auto-fill,minmax(10.5rem,1fr));gap:.6rem;margin:0;padding:0;list-style:none}
@@ -71,7 +71,7 @@ th[aria-sort=descending] button::after{content:" \2193"}
 .tags li{background:var(--panel);border:1px solid var(--line);border-radius:.3rem;padding:.1rem .45rem;
 font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:.9rem;overflow-wrap:anywhere}
 /* Long sections are laid out only when they come into view. */
-main>section{content-visibility:auto;contain-intrinsic-size:auto 40rem}
+main>section{margin-top:2.25rem;content-visibility:auto;contain-intrinsic-size:auto 40rem}
 footer{margin-top:3rem;color:var(--muted);font-size:.85rem}
 a{color:var(--accent)}
 @media print{

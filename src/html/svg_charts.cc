@@ -1,6 +1,7 @@
 #include "html/svg_charts.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 
 #include "html/html_text.h"
@@ -35,44 +36,43 @@ void append_number(std::string& out, double value) {
   out += s;
 }
 
-void append_rect(std::string& out, const char* cls, double x, double y, double w, double h) {
-  out += "<rect class=\"";
+struct Attribute {
+  const char* name;
+  double value;
+};
+
+// "<tag class="cls" name="value" ..." without the closing bracket.
+void open_element(std::string& out, const char* tag, const char* cls,
+                  std::initializer_list<Attribute> attributes) {
+  out += '<';
+  out += tag;
+  out += " class=\"";
   out += cls;
-  out += "\" x=\"";
-  append_number(out, x);
-  out += "\" y=\"";
-  append_number(out, y);
-  out += "\" width=\"";
-  append_number(out, w);
-  out += "\" height=\"";
-  append_number(out, h);
-  out += "\"/>";
+  out += '"';
+  for (const Attribute& attribute : attributes) {
+    out += ' ';
+    out += attribute.name;
+    out += "=\"";
+    append_number(out, attribute.value);
+    out += '"';
+  }
+}
+
+void append_rect(std::string& out, const char* cls, double x, double y, double w, double h) {
+  open_element(out, "rect", cls, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
+  out += "/>";
 }
 
 void append_text(std::string& out, const char* cls, double x, double y, std::string_view text) {
-  out += "<text class=\"";
-  out += cls;
-  out += "\" x=\"";
-  append_number(out, x);
-  out += "\" y=\"";
-  append_number(out, y);
-  out += "\">";
+  open_element(out, "text", cls, {{"x", x}, {"y", y}});
+  out += '>';
   out += text;
   out += "</text>";
 }
 
 void append_line(std::string& out, const char* cls, double x1, double y1, double x2, double y2) {
-  out += "<line class=\"";
-  out += cls;
-  out += "\" x1=\"";
-  append_number(out, x1);
-  out += "\" y1=\"";
-  append_number(out, y1);
-  out += "\" x2=\"";
-  append_number(out, x2);
-  out += "\" y2=\"";
-  append_number(out, y2);
-  out += "\"/>";
+  open_element(out, "line", cls, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
+  out += "/>";
 }
 
 std::string count_text(uint64_t value) {

@@ -74,6 +74,14 @@ static long read_gzip(ByteSource& source, char* buffer, size_t capacity) {
       z.next_in = g.input;
       z.avail_in = static_cast<uInt>(got);
     }
+    if (!g.in_member && g.any_member && z.next_in[0] == 0) {
+      // Zero bytes that pad the file after its last member, as gzip takes them.
+      while (z.avail_in > 0 && z.next_in[0] == 0) {
+        ++z.next_in;
+        --z.avail_in;
+      }
+      continue;
+    }
     if (!g.in_member) {
       // Another member follows the one that ended.
       if (inflateReset(&z) != Z_OK) return fail(source);

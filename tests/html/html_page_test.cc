@@ -87,4 +87,12 @@ TEST(HtmlPage, NeedsNothingOutsideItself) {
   at(html, "default-src 'none'");
 }
 
+TEST(HtmlPage, SaysSoWithoutLogData) {
+  ReportModel model;  // not built: the run found no log data
+  model.selected = {true, true, true, true, true};
+  std::string html = render_html_page(model, context());
+  at(html, "<p>No log data found.</p>");
+  EXPECT_EQ(html.find("<section"), std::string::npos);
+}
+
 }  // namespace

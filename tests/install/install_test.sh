@@ -70,8 +70,8 @@ check_tree() {
   fi
 }
 
-# 1. cmake --install into a scratch prefix.
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+# 1. cmake --install --strip (as the README says) into a scratch prefix.
+cmake --install "$build" --prefix "$scratch/prefix" --strip >/dev/null
 check_tree prefix "$scratch/prefix"
 
 # 2. The Debian package, unpacked into a scratch root.

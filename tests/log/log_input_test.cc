@@ -122,11 +122,13 @@ TEST_F(LogInputTest, DamagedCompressedLogsAreReportedAndKept) {
     EXPECT_TRUE(contains(r.output, "log file cairn.log.gz could not be read to its end, not deleted\n"));
     EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG.gz")));
   }
-  // Two members in a row, as concatenated compressed files are, read as one text.
+  // Two members in a row, as concatenated compressed files are, read as one
+  // text; zero bytes padding the end are passed over.
   std::string first = whole;
   write_file(dir.file("SECOND.LOG"), "- note\r\n");
   gzip("SECOND.LOG");
-  write_file(dir.file("CAIRN.LOG.gz"), first + read_file(dir.file("SECOND.LOG.gz")));
+  write_file(dir.file("CAIRN.LOG.gz"),
+             first + read_file(dir.file("SECOND.LOG.gz")) + std::string(100, '\0'));
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG.gz", "-k"});
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(file_exists(dir.file("CAIRN.LOG.gz")));

@@ -27,7 +27,9 @@ TEST(NetworkAddress, AcceptsZoneNetNodeAndPointOnly) {
     SCOPED_TRACE(c.text);
     NetworkAddress a;
     ASSERT_EQ(parse_network_address(c.text, a), c.valid);
-    if (c.valid) EXPECT_EQ(network_address_text(a), c.shown);
+    if (c.valid) {
+      EXPECT_EQ(network_address_text(a), c.shown);
+    }
   }
 }
 

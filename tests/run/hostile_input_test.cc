@@ -449,10 +449,10 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
                  "+ EchoMail: <script>alert(1)</script> 3 (Dupes=1)\r\n" +
                  "+ EchoMail: A&B\"'\xff\xc3 2\r\n" + kEnd);
        },
-       {"CAIRN.LOG", "--html", "page.html"},
+       {"CAIRN.LOG", "-k", "--html", "page.html"},
        0,
-       {"writing HTML page to page.html\n"},
-       {},
+       {"writing HTML page to page.html\n", "deleting log file cairn.log\n"},
+       {"CAIRN.LOG"},
        {{"page.html", "&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;"},
         {"page.html", "&lt;b&gt;1:2/3&lt;/b&gt;"},
         {"page.html", "A&amp;B&quot;&#39;\xef\xbf\xbd\xef\xbf\xbd"}},
