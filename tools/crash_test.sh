@@ -87,8 +87,6 @@ done
 echo "crash test: $trials trials over a $(stat -c %s CAIRN.LOG)-byte log, clean run ${clean_ms} ms"
 echo "  killed while running: $killed, finished before the kill: $finished"
 echo "  at the kill: history block written $block_written, log deleted $log_gone, new report in place $new_report"
-# A run that finds nothing new writes no report, so a temporary file a kill
-# left stays until the next report is written beside it.
 echo "  temporary report files left after the next run: $temporaries"
 echo "  failed checks: $failures"
 [ "$failures" -eq 0 ]

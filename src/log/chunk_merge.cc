@@ -12,7 +12,9 @@ bool interpret_range(MergeContext& context, int64_t from, int64_t to) {
   TextReader reader;
   text_reader_start_range(reader, context.fd, context.block, context.block_size, kLogPieceLength,
                           from, to);
+  reader.hash = context.hash;
   interpret_pieces(context.store, context.console, context.state, context.progress, reader);
+  context.text_end = reader.taken;
   if (reader.read_failed || reader.ctrl_z || text_reader_position(reader) != to) {
     context.read_failed = reader.read_failed;
     context.ended = true;

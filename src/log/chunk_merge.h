@@ -11,6 +11,7 @@
 #include "log/chunk_parse.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
+#include "platform/content_hash.h"
 #include "stats/stats_store.h"
 
 struct MergeContext {
@@ -23,6 +24,8 @@ struct MergeContext {
   size_t block_size;
   bool read_failed = false;  // a read error ended the file's text
   bool ended = false;        // the text ended (a read error, a Ctrl-Z, a shorter file)
+  int64_t text_end = 0;      // offset where the last range read in order ended
+  ContentHash* hash = nullptr;  // fed the bytes of the ranges read in order, when set
 };
 
 // Interprets the bytes [from, to) of the file in order; false when the

@@ -54,16 +54,16 @@ int64_t after_last_line_feed(int fd, int64_t limit, char* probe) {
 
 }  // namespace
 
-std::vector<LogChunk> cut_log_chunks(int fd, int64_t size, int count) {
+std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int count) {
   std::vector<LogChunk> chunks;
   std::vector<char> probe(kProbeBytes);
   int64_t last = after_last_line_feed(fd, size, probe.data());
-  if (last <= 0) return chunks;
-  int64_t start = 0;
+  if (last <= start) return chunks;
+  int64_t first = start;
   for (int i = 1; i <= count && start < last; ++i) {
     int64_t end = last;
     if (i < count) {
-      int64_t nominal = last / count * i;
+      int64_t nominal = first + (last - first) / count * i;
       if (nominal < start) nominal = start;
       end = after_next_line_feed(fd, nominal, last, probe.data());
       if (end < 0) return {};

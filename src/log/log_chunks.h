@@ -17,10 +17,10 @@ struct LogChunk {
   bool read_failed = false;
 };
 
-// Cuts the file's first `size` bytes, up to and including the last line feed
-// in them, into about `count` chunks that each end with a line feed. Empty
-// when there is no line feed or a read failed.
-std::vector<LogChunk> cut_log_chunks(int fd, int64_t size, int count);
+// Cuts the file's bytes from `start` to the last line feed before `size`
+// (included) into about `count` chunks, each after the first beginning right
+// after a line feed. Empty when there is no line feed there or a read failed.
+std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int count);
 
 // The counting pass over one chunk, through a caller's buffer.
 void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size);

@@ -54,8 +54,8 @@ static LogFileState file_state(RunState& run) {
 // file. `size` is the size of what fd holds, -1 when it is not known
 // (standard input): the progress lines then show no share. For compressed
 // data, progress and share are of the compressed bytes. A plain file large
-// enough is parsed on several threads, unless its bytes are hashed for its
-// position (`hash` set). Returns the bytes taken from the source, or -1 when
+// enough is parsed on several threads; `hash`, when set, is fed every byte
+// counted. Returns the bytes taken from the source, or -1 when
 // that is not known.
 static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
@@ -68,9 +68,10 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
   int64_t taken = -1;
   // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
-  bool parallel = !source.gzip && size >= 0 && !list_unparsed && !hash && start == 0 &&
+  bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
-                                       block, block_size, state, progress, read_failed);
+                                       start, hash, block, block_size, state, progress,
+                                       read_failed, taken);
   if (!parallel) {
     TextReader reader;
     text_reader_start(reader, source, block, block_size, kLogPieceLength);

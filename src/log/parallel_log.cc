@@ -1,7 +1,10 @@
 #include "log/parallel_log.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -130,6 +133,37 @@ bool count_chunks(int fd, std::vector<LogChunk>& chunks, int threads, size_t blo
   return true;
 }
 
+// Feeds the bytes [from, to) of the file to `hash`; false on a read error.
+bool hash_range(int fd, ContentHash& hash, int64_t from, int64_t to) {
+  constexpr size_t kHashBlock = 1 << 20;
+  std::unique_ptr<char[]> buffer(new char[kHashBlock]);
+  while (from < to) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(kHashBlock, to - from));
+    ssize_t got = pread(fd, buffer.get(), want, from);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    content_hash_update(hash, buffer.get(), static_cast<size_t>(got));
+    from += got;
+  }
+  return true;
+}
+
+// hash_range on a thread of its own.
+class RangeHasher {
+ public:
+  RangeHasher(int fd, ContentHash& hash, int64_t from, int64_t to)
+      : thread_([this, fd, &hash, from, to] { complete_ = hash_range(fd, hash, from, to); }) {}
+  ~RangeHasher() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool complete() const { return complete_; }  // after join
+
+ private:
+  bool complete_ = false;
+  std::thread thread_;
+};
+
 // A fatal line met in the merge ends the run only once the workers stopped.
 struct RunEnded {
   int status;
@@ -139,8 +173,9 @@ struct RunEnded {
 }  // namespace
 
 bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
-                          int fd, char* block, size_t block_size, LogFileState& state,
-                          LogProgress& progress, bool& read_failed) {
+                          int fd, int64_t start, ContentHash* hash, char* block,
+                          size_t block_size, LogFileState& state, LogProgress& progress,
+                          bool& read_failed, int64_t& taken) {
   int threads = settings.threads;
   // The workers read a copy of the selection taken now; the merge may
   // change the run's (the line about a key that is no date).
@@ -148,14 +183,16 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   if (settings.period) period = std::make_unique<DaySelection>(*settings.period);
   int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
   long long snapshot = open_file_size(fd);
-  if (threads <= 1 || snapshot < 2 * least) return false;
-  int64_t count = std::llround(std::sqrt(static_cast<double>(snapshot) / kMergeCostBytes));
+  int64_t length = snapshot - start;
+  if (threads <= 1 || length < 2 * least) return false;
+  int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
   count = std::clamp<int64_t>(count, 2, 2 * threads);
-  count = std::max<int64_t>(2, std::min<int64_t>(count, snapshot / least));
+  count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;
   try {
-    chunks = cut_log_chunks(fd, snapshot, static_cast<int>(std::min<int64_t>(count, 1 << 20)));
+    chunks = cut_log_chunks(fd, start, snapshot,
+                            static_cast<int>(std::min<int64_t>(count, 1 << 20)));
     if (chunks.size() < 2 || !count_chunks(fd, chunks, threads, block_size)) return false;
   } catch (const std::system_error&) {
     return false;  // no threads to be had
@@ -179,6 +216,19 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   }
 
   MergeContext context{console, store, state, progress, fd, block, block_size};
+  // The chunks' bytes are hashed in order on a thread of their own while
+  // they are parsed; the state before them is kept in case the text ends
+  // inside them after all.
+  ContentHash before;
+  std::unique_ptr<RangeHasher> hasher;
+  if (hash) {
+    content_hash_copy(before, *hash);
+    try {
+      hasher = std::make_unique<RangeHasher>(fd, *hash, start, chunks.back().end);
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
   void (*saved_end)(int) = console.end_run;
   int ended_status = -1;
   {
@@ -186,6 +236,8 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     try {
       pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get());
     } catch (const std::system_error&) {
+      if (hasher) hasher->join();
+      if (hash) content_hash_copy(*hash, before);
       return false;
     }
     console.end_run = end_merge;
@@ -204,14 +256,36 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     }
     console.end_run = saved_end;
   }
+  if (hasher) hasher->join();
   if (ended_status >= 0) {  // as a fatal line ends a run, now that no worker runs
     if (console.end_run) console.end_run(ended_status);
     std::exit(ended_status);
   }
 
+  int64_t text_end = chunks.back().end;
+  if (context.ended) {
+    // The text ended inside the chunks: the hash covers what it held.
+    text_end = context.text_end;
+    if (hash) {
+      content_hash_copy(*hash, before);
+      hash_range(fd, *hash, start, text_end);
+    }
+  } else if (hash && !hasher->complete()) {
+    content_hash_copy(*hash, before);
+    if (!hash_range(fd, *hash, start, text_end)) {  // a second try, in order
+      // Read in order now, the chunks would have ended at the failure.
+      read_failed = true;
+      taken = 0;
+      return true;
+    }
+  }
   // What follows the last line feed, and whatever the file grew by.
-  if (!context.ended && !ctrl_z)
-    interpret_range(context, chunks.back().end, INT64_MAX);
+  if (!context.ended && !ctrl_z) {
+    context.hash = hash;
+    interpret_range(context, text_end, INT64_MAX);
+    text_end = context.text_end;
+  }
   read_failed = context.read_failed;
+  taken = text_end - start;
   return true;
 }

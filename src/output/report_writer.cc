@@ -150,7 +150,12 @@ void report_row(ReportContext& out, std::string_view row, void (*heading)(Report
 
 bool close_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
-  if (!report.report_file_open) return true;
+  if (!report.report_file_open) {
+    // A run without a report still clears what killed runs left beside it.
+    if (out.settings.write_report_file && out.settings.report_file != kReportToStandardOutput)
+      remove_stale_replacements(out.settings.report_file);
+    return true;
+  }
   bool to_stdout = report.report_file == stdout;
   bool failed;
   if (to_stdout) {

@@ -115,6 +115,13 @@ bool open_replacement(std::string_view name, ReplacementFile& file) {
   return true;
 }
 
+void remove_stale_replacements(std::string_view name) {
+  bool replaceable;
+  int mode;
+  std::string final = final_target(resolve_path(name), replaceable, mode);
+  if (replaceable) remove_stale_temporaries(folder_of(final), "." + base_of(final) + ".");
+}
+
 bool sync_file(int fd) {
   if (fsync(fd) == 0) return true;
   return errno == EINVAL || errno == EROFS || errno == ENOTSUP;

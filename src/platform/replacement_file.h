@@ -28,6 +28,11 @@ bool commit_replacement(ReplacementFile& file);
 // untouched (a direct write is simply closed).
 void discard_replacement(ReplacementFile& file);
 
+// Removes what killed runs left of a replacement of the file: temporary
+// files named after a process that is gone. Opening a replacement does this
+// too.
+void remove_stale_replacements(std::string_view name);
+
 // fsync, where a file that cannot be synchronised (a device, a read-only or
 // special file system) counts as synchronised. False on a real failure.
 bool sync_file(int fd);

@@ -56,6 +56,9 @@ def run_all(binary, source, commands, options):
                    ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
         results = []
         for args in commands:
+            if args[0].startswith('!'):  # a shell command between the runs
+                subprocess.run(args[0][1:], shell=True, cwd=work, check=True)
+                continue
             p = subprocess.run(['faketime', '-f', FROZEN, binary] + options + args, cwd=work,
                                env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                timeout=600)
@@ -263,6 +266,19 @@ def non_date_days(data, r):
     return b'\r\n'.join(lines)
 
 
+def growing(folder):
+    """A log counted by a -l run, grown, and counted again from where it was."""
+    w = Writer(31)
+    for d in range(40):
+        w.run(date_of(d), names('AREA.', 50), addresses(30))
+    data = ('\r\n'.join(w.lines) + '\r\n').encode('latin-1')
+    cut = data.index(b'\r\nE ', len(data) // 3) + 2   # inside a run end line
+    with open(os.path.join(folder, 'CAIRN.LOG'), 'wb') as f:
+        f.write(data[:cut])
+    with open(os.path.join(folder, 'MORE.LOG'), 'wb') as f:
+        f.write(data[cut:])
+
+
 def several_files(folder):
     for k in range(3):
         w = Writer(20 + k)
@@ -302,6 +318,11 @@ def shapes(loggen):
         'quiet': (shape_edited(unusual_times, seed=5),
                   [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-'],
                    ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']]),
+        'resumed-after-growth': (growing, [['CAIRN.LOG', '-l', '-oA.RPT'],
+                                           ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
+                                           ['CAIRN.LOG', '-l', '-oB.RPT'],
+                                           ['CAIRN.LOG', '-l', '-oC.RPT'],
+                                           ['-i', '-oD.RPT']]),
         'history-then-log': (shape_runs(30, 3, seed=9),
                              [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']]),
     }
