@@ -12,6 +12,8 @@
 #   - the render time: from the start of the navigation until the document
 #     is parsed, styled and laid out (a copy of the page that forces the
 #     layout at its end and reads performance.now()), the median of RUNS;
+#   - the same for a bare table of as many rows with plain cells, a
+#     yardstick of how fast the machine and browser are at the moment;
 #   - the wall time of a whole headless screenshot of it (browser start
 #     included) beside that of an empty page.
 # Environment: CAIRNLOG_PAGE_BENCH_DIR, CAIRNLOG_PAGE_BENCH_RUNS (default 5).
@@ -42,13 +44,30 @@ browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-f
 sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
     -e 's|</body>|<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script></body>|' \
     page.html > probe.html
-times=()
-for ((i = 0; i < runs; i++)); do
-  ms=$("${browser[@]}" --dump-dom "file://$scratch/probe.html" 2>/dev/null |
-       grep -o 'data-ms="[0-9]*"' | grep -o '[0-9]*')
-  times+=("$ms")
-done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+# The yardstick: a bare table of as many rows, eight plain cells each, which
+# tells how fast this machine and browser are at the moment.
+probe_end='<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script>'
+rows=$(grep -c '<tr>' page.html)
+{
+  printf '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>rows</title></head><body><table>\n'
+  for ((i = 0; i < rows; i++)); do
+    printf '<tr><td>AREA%d</td><td>1</td><td>2</td><td>3</td><td>4</td><td>5</td><td>6</td><td>7</td></tr>\n' "$i"
+  done
+  printf '</table>%s</body></html>\n' "$probe_end"
+} > yardstick.html
+
+# Median of RUNS loads of a probe, in milliseconds.
+render_ms() {
+  local times=() ms i
+  for ((i = 0; i < runs; i++)); do
+    ms=$("${browser[@]}" --dump-dom "file://$scratch/$1" 2>/dev/null |
+         grep -o 'data-ms="[0-9]*"' | grep -o '[0-9]*')
+    times+=("$ms")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+}
+median=$(render_ms probe.html)
+yardstick=$(render_ms yardstick.html)
 
 printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
 shot() {
@@ -59,6 +78,8 @@ shot() {
   echo "$end - $start" | bc -l | xargs printf '%.2f'
 }
 
-echo "page:           $(stat -c %s page.html) bytes ($(grep -c '<tr>' page.html) table rows)"
-echo "render:         ${median} ms to parsed, styled and laid out (median of $runs: ${times[*]})"
+echo "page:           $(stat -c %s page.html) bytes ($rows table rows)"
+echo "render:         ${median} ms to parsed, styled and laid out (median of $runs)"
+echo "yardstick:      ${yardstick} ms for a bare table of $rows rows ($(stat -c %s yardstick.html) bytes)"
+echo "load average:   $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 echo "screenshot:     $(shot page.html) s wall, against $(shot empty.html) s for an empty page"

@@ -9,9 +9,10 @@
 #include "stats/tables.h"
 
 // Puts a source back at the start of its file.
-static void rewind_source(Console& console, ByteSource& source, bool compressed) {
+static void rewind_source(Console& console, const std::string& shown, ByteSource& source,
+                          bool compressed) {
   int fd = source.fd;
-  if (!seek_file(fd, 0)) fatal(console, "cannot open log file for input\n");
+  if (!seek_file(fd, 0)) fatal(console, "cannot open log file (%s) for input\n", shown.c_str());
   if (!compressed) {
     byte_source_plain(source, fd);
   } else if (!byte_source_gzip(source, fd)) {
@@ -19,7 +20,18 @@ static void rewind_source(Console& console, ByteSource& source, bool compressed)
   }
 }
 
-int skip_counted_prefix(Console& console, std::span<const LogPosition> earlier,
+// Feeds the scan the source's bytes until it has its answer or the text ends.
+static void feed_scan(CountedPrefixScan& scan, ByteSource& source, char* block,
+                      size_t block_size) {
+  while (counted_prefix_wanted(scan) > 0) {
+    long got = byte_source_read(source, block, block_size);
+    if (got <= 0) break;
+    counted_prefix_feed(scan, block, static_cast<size_t>(got));
+  }
+}
+
+int skip_counted_prefix(Console& console, const std::string& shown,
+                        std::span<const LogPosition> earlier,
                         ByteSource& source, bool compressed, int64_t size, char* block,
                         size_t block_size, ContentHash& hash) {
   content_hash_reset(hash);
@@ -27,17 +39,14 @@ int skip_counted_prefix(Console& console, std::span<const LogPosition> earlier,
   // The size of a compressed log says nothing of its text's.
   counted_prefix_start(scan, earlier, compressed ? -1 : size);
   if (counted_prefix_wanted(scan) == 0) return -1;
-  while (counted_prefix_wanted(scan) > 0) {
-    long got = byte_source_read(source, block, block_size);
-    if (got <= 0) break;
-    counted_prefix_feed(scan, block, static_cast<size_t>(got));
-  }
+  feed_scan(scan, source, block, block_size);
   int best = scan.best;
-  rewind_source(console, source, compressed);
+  rewind_source(console, shown, source, compressed);
   if (best < 0) return -1;
   int64_t skip = earlier[static_cast<size_t>(best)].counted;
   if (!compressed) {
-    if (!seek_file(source.fd, skip)) fatal(console, "cannot open log file for input\n");
+    if (!seek_file(source.fd, skip))
+      fatal(console, "cannot open log file (%s) for input\n", shown.c_str());
   } else {
     // Decompressed text has no positions to seek to: read past the counted part.
     while (skip > 0) {
@@ -101,11 +110,7 @@ bool log_counted_elsewhere(Console& console, const std::string& path, bool compr
   std::unique_ptr<char[]> block(new char[kCheckBlockSize]);
   CountedPrefixScan scan;
   counted_prefix_start(scan, beyond, -1);
-  while (counted_prefix_wanted(scan) > 0) {
-    long got = byte_source_read(source, block.get(), kCheckBlockSize);
-    if (got <= 0) break;
-    counted_prefix_feed(scan, block.get(), static_cast<size_t>(got));
-  }
+  feed_scan(scan, source, block.get(), kCheckBlockSize);
   close_file(fd);
   return scan.best >= 0;
 }

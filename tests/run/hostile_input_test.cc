@@ -372,10 +372,11 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
         {"CAIRNLOG.RPT", "CAF\xc3\x89_\xc3\x9cN\xc3\x8f"}},
        {},
        {}},
-      {"the report file on a full disk",
+      {"the report file on a full disk: yesterday's report stays as it was",
        Needs::small_disk,
        [&](const std::string& d) {
          put(d, "CAIRN.LOG", kLog);
+         put(d, "FULL/R.RPT", "the report of yesterday\n");
          put(d, "FULL/fill", std::string(64 * 1024, '\0'));  // no room left at all
        },
        {"CAIRN.LOG", "-k", "-oFULL/R.RPT"},
