@@ -146,8 +146,8 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   content_hash_reset(hash);
   int earlier = -1;
   if (positioned && !run.earlier_positions.empty())
-    earlier = skip_counted_prefix(console, run.earlier_positions, source, read.compressed, size,
-                                  block, block_size, hash);
+    earlier = skip_counted_prefix(console, lower, run.earlier_positions, source, read.compressed,
+                                  size, block, block_size, hash);
   if (earlier >= 0) {
     const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
     read.counted_from = position.counted;

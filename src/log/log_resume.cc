@@ -9,9 +9,10 @@
 #include "stats/tables.h"
 
 // Puts a source back at the start of its file.
-static void rewind_source(Console& console, ByteSource& source, bool compressed) {
+static void rewind_source(Console& console, const std::string& shown, ByteSource& source,
+                          bool compressed) {
   int fd = source.fd;
-  if (!seek_file(fd, 0)) fatal(console, "cannot open log file for input\n");
+  if (!seek_file(fd, 0)) fatal(console, "cannot open log file (%s) for input\n", shown.c_str());
   if (!compressed) {
     byte_source_plain(source, fd);
   } else if (!byte_source_gzip(source, fd)) {
@@ -29,7 +30,8 @@ static void feed_scan(CountedPrefixScan& scan, ByteSource& source, char* block,
   }
 }
 
-int skip_counted_prefix(Console& console, std::span<const LogPosition> earlier,
+int skip_counted_prefix(Console& console, const std::string& shown,
+                        std::span<const LogPosition> earlier,
                         ByteSource& source, bool compressed, int64_t size, char* block,
                         size_t block_size, ContentHash& hash) {
   content_hash_reset(hash);
@@ -39,11 +41,12 @@ int skip_counted_prefix(Console& console, std::span<const LogPosition> earlier,
   if (counted_prefix_wanted(scan) == 0) return -1;
   feed_scan(scan, source, block, block_size);
   int best = scan.best;
-  rewind_source(console, source, compressed);
+  rewind_source(console, shown, source, compressed);
   if (best < 0) return -1;
   int64_t skip = earlier[static_cast<size_t>(best)].counted;
   if (!compressed) {
-    if (!seek_file(source.fd, skip)) fatal(console, "cannot open log file for input\n");
+    if (!seek_file(source.fd, skip))
+      fatal(console, "cannot open log file (%s) for input\n", shown.c_str());
   } else {
     // Decompressed text has no positions to seek to: read past the counted part.
     while (skip > 0) {

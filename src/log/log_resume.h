@@ -18,8 +18,11 @@
 // decompressed when `compressed`) of `size` bytes, by reading its first
 // bytes. Afterwards the source stands at the applying position's counted
 // bytes (or at the start when none applies) and `hash` holds the hash of
-// the bytes before that point. Returns the position's index, or -1.
-int skip_counted_prefix(Console& console, std::span<const LogPosition> earlier,
+// the bytes before that point. Returns the position's index, or -1. A log
+// that cannot be repositioned ends the run as one that cannot be opened
+// (`shown` is its name on the console).
+int skip_counted_prefix(Console& console, const std::string& shown,
+                        std::span<const LogPosition> earlier,
                         ByteSource& source, bool compressed, int64_t size, char* block,
                         size_t block_size, ContentHash& hash);
 

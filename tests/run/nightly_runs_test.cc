@@ -146,6 +146,20 @@ TEST_F(NightlyRunsTest, LogsAreKnownByTheirContentNotTheirName) {
       << r.output;
   EXPECT_EQ(history_report(dir.path), once);
 
+  // Rotated and compressed: known by its text.
+  ScopedTempDir packed;
+  write_file(packed.file("CAIRN.LOG"), monday);
+  ASSERT_EQ(run_binary(packed.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(run_shell(packed.path, "gzip -c CAIRN.LOG >CAIRN.001.gz").status, 0);
+  write_file(packed.file("CAIRN.LOG"), log.substr(monday.size()));
+  r = run_binary(packed.path, {"CAIRN.*", "-l", "-rx", "-k"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.output, "  " + std::to_string(monday.size()) +
+                                     " bytes counted by an earlier run, skipped\n"))
+      << r.output;
+  EXPECT_TRUE(contains(r.output, "deleting log file cairn.001.gz\n"));
+  EXPECT_EQ(history_report(packed.path), once);
+
   // Replaced by a log of other content: counted whole.
   ScopedTempDir other;
   std::string before = first_lines(log, 96);
