@@ -6,6 +6,7 @@
 #include "html/html_text.h"
 #include "html/page_style.h"
 #include "html/svg_charts.h"
+#include "reports/duration_text.h"
 #include "reports/percent.h"
 
 namespace {
@@ -21,20 +22,6 @@ std::string count_text(uint64_t value) {
 
 // A share as the report columns show it, with its sign.
 std::string shown_percent(float share) { return percent_text(share) + "%"; }
-
-// The run time as the runtime report words it, from seconds.
-std::string duration_text(uint32_t seconds) {
-  char text[64];
-  if (seconds > 86400)
-    std::snprintf(text, sizeof text, "%.1f days", seconds / 86400.0);
-  else if (seconds > 3599)
-    std::snprintf(text, sizeof text, "%.1f hours", seconds / 3600.0);
-  else if (seconds > 59)
-    std::snprintf(text, sizeof text, "%.1f minutes", seconds / 60.0);
-  else
-    std::snprintf(text, sizeof text, "%u seconds", seconds);
-  return text;
-}
 
 void cell(std::string& out, uint64_t value) {
   out += "<td>";

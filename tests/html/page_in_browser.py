@@ -5,7 +5,8 @@
 
 For the bundled examples, a generated year and a log with markup in its
 tags, the binary writes the page with --html and the document with --json; then
-  - tidy and the html5lib parser in strict mode find no error in it;
+  - tidy and the html5lib parser in strict mode find no error in it, and
+    the colours of both schemes pass WCAG AA contrast;
   - its figures (key figures, the daily table, the traffic, network and
     duplicate tables, the zero traffic and unknown area lists) are those of
     the JSON document of the same run;
@@ -180,6 +181,31 @@ def check_script_policy(case, page):
         fail(case, f"the script's hash is {digest}, the policy allows {policy.group(1)}")
 
 
+def luminance(colour):
+    if len(colour) == 4:  # #rgb
+        colour = "#" + "".join(c * 2 for c in colour[1:])
+    channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+    r, g, b = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def check_contrast(case, page):
+    """Both colour schemes pass WCAG AA: 4.5:1 for text, 3:1 for chart marks."""
+    schemes = re.findall(r":root\{([^}]*)\}", page)[:2]
+    if len(schemes) != 2:
+        fail(case, f"{len(schemes)} colour schemes in the style sheet")
+    for scheme in schemes:
+        colours = dict(re.findall(r"--([\w-]+):(#[0-9a-fA-F]{6}|#[0-9a-fA-F]{3})\b", scheme))
+        pairs = [(text, ground, 4.5) for text in ("fg", "muted", "accent")
+                 for ground in ("bg", "panel", "stripe")]
+        pairs += [(mark, "bg", 3.0) for mark in ("in", "dupe")]
+        for text, ground, least in pairs:
+            high, low = sorted((luminance(colours[text]), luminance(colours[ground])), reverse=True)
+            ratio = (high + 0.05) / (low + 0.05)
+            if ratio < least:
+                fail(case, f"--{text} on --{ground}: contrast {ratio:.2f}, at least {least}")
+
+
 # --- the browser ------------------------------------------------------------
 
 def chromium(args, folder):
@@ -297,6 +323,7 @@ def check_case(case, folder, args):
     page = open(page_path, encoding="utf-8").read()
     validate(case, page_path)
     check_script_policy(case, page)
+    check_contrast(case, page)
     document = None
     if CHROMIUM:
         document = browse(case, folder, page_path)
