@@ -13,7 +13,8 @@ import os, random, shutil, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 CASES = os.path.join(HERE, '..', 'e2e', 'cases')
-FROZEN = '2026-12-21 14:25:48'
+sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+from run_e2e import FROZEN, args_of, first_diff, tree  # noqa: E402
 
 # The parallel variants each input runs in beside --threads=1.
 PARALLEL = [
@@ -27,22 +28,6 @@ PARALLEL = [
 COMMANDS = [
     ['CAIRN.LOG', '-l', '-mMSGS', '-oOUT.RPT'],
 ]
-
-
-def args_of(path):
-    data = open(path, 'rb').read().decode('latin-1')
-    if not data:
-        return []
-    return data[:-1].split('\n') if data.endswith('\n') else data.split('\n')
-
-
-def tree(root):
-    out = {}
-    for d, _, files in os.walk(root):
-        for f in files:
-            p = os.path.join(d, f)
-            out[os.path.relpath(p, root)] = open(p, 'rb').read()
-    return out
 
 
 def run_all(binary, source, commands, options):
@@ -66,13 +51,6 @@ def run_all(binary, source, commands, options):
         return results, tree(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-
-def first_diff(a, b):
-    for i, (x, y) in enumerate(zip(a, b)):
-        if x != y:
-            return i
-    return min(len(a), len(b))
 
 
 def compare(binary, source, commands):

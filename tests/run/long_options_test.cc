@@ -36,6 +36,12 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
       {{"--version=1"}, 2, "", "cairnlog: unknown option --version=1\n" + kHint},
       {{"--quiet=yes"}, 2, "", "cairnlog: unknown option --quiet=yes\n" + kHint},
       {{"-k", "--unparsed"}, 2, "", "cairnlog: option --unparsed requires a value\n" + kHint},
+      {{"--threads=0"}, 2, "", "cairnlog: invalid value for --threads: 0\n" + kHint},
+      {{"--threads", "65"}, 2, "", "cairnlog: invalid value for --threads: 65\n" + kHint},
+      {{"--threads=2x"}, 2, "", "cairnlog: invalid value for --threads: 2x\n" + kHint},
+      {{"--chunk-size=4q"}, 2, "", "cairnlog: invalid value for --chunk-size: 4q\n" + kHint},
+      {{"--chunk-size=M"}, 2, "", "cairnlog: invalid value for --chunk-size: M\n" + kHint},
+      {{"--chunk-size=0k"}, 2, "", "cairnlog: invalid value for --chunk-size: 0k\n" + kHint},
       // A separate value is taken whatever it looks like, and the walk goes on.
       {{"--unparsed", "--help", "--bogus"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
   };
