@@ -86,6 +86,8 @@ void append_history(RunState& run) {
     // that appends this run's logs anew would count them twice. The lock is
     // still held, so no other block can stand behind it.
     if (size_before >= 0) truncate_open_file(fd, size_before);
+  } else if (size_before == 0) {
+    sync_folder_of(name);  // a history file this run created
   }
   close_file(fd);
 }

@@ -134,6 +134,12 @@ static void sync_folder(const std::string& folder) {
   close(fd);
 }
 
+void sync_folder_of(std::string_view path) {
+  std::string os = resolve_path(path);
+  sync_folder(folder_of(os));
+}
+
+
 bool commit_replacement(ReplacementFile& file) {
   if (!file.stream) return false;
   bool ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream);

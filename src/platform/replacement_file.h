@@ -36,3 +36,7 @@ void remove_stale_replacements(std::string_view name);
 // fsync, where a file that cannot be synchronised (a device, a read-only or
 // special file system) counts as synchronised. False on a real failure.
 bool sync_file(int fd);
+
+// Makes the folder holding `path` durable (a file created in it), as far as
+// the system allows.
+void sync_folder_of(std::string_view path);
