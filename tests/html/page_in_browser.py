@@ -20,6 +20,7 @@ there either.
 """
 import base64
 import hashlib
+import html
 import json
 import os
 import re
@@ -292,13 +293,22 @@ def browse(case, folder, page_path):
     open(probe, "w", encoding="utf-8").write(
         '<!DOCTYPE html><html lang="en"><head><title>probe</title></head><body>'
         '<iframe id="f" width="390" height="900" srcdoc="' + quoted + '"></iframe><script>'
-        'window.addEventListener("load", function () { document.body.setAttribute("data-width",'
-        ' document.getElementById("f").contentDocument.documentElement.scrollWidth); });'
+        'window.addEventListener("load", function () {'
+        ' var page = document.getElementById("f").contentDocument;'
+        ' document.body.setAttribute("data-width", page.documentElement.scrollWidth);'
+        # Two clicks on the traffic table's Total heading: busiest area first.
+        ' var table = page.getElementById("traffic-h").parentNode.querySelector("table");'
+        ' var button = table.tHead.rows[0].cells[1].querySelector("button");'
+        ' if (button) { button.click(); button.click(); }'
+        ' document.body.setAttribute("data-first", table.tBodies[0].rows[0].cells[0].textContent);'
+        ' });'
         '</script></body></html>')
     probed, _ = chromium(["--virtual-time-budget=3000", "--dump-dom", "file://" + probe], folder)
     width = re.search(r'data-width="(\d+)"', probed)
     if not width or int(width.group(1)) > 390:
         fail(case, f"the page is {width and width.group(1)} pixels wide at 390")
+    first = re.search(r'data-first="([^"]*)"', probed)
+    sorted_first = html.unescape(first.group(1)) if first else None
 
     for size in (390, 1280):
         shot = os.path.join(folder, f"shot-{size}.png")
@@ -313,7 +323,7 @@ def browse(case, folder, page_path):
         if w != size or len(colours) < 20 or inbound < 500:
             fail(case, f"screenshot at {size}: {w} wide, {len(colours)} colours, "
                        f"{inbound} pixels of the inbound colour")
-    return html5lib.parse(dom) if html5lib else None
+    return (html5lib.parse(dom) if html5lib else None), sorted_first
 
 
 def check_case(case, folder, args):
@@ -324,15 +334,21 @@ def check_case(case, folder, args):
     validate(case, page_path)
     check_script_policy(case, page)
     check_contrast(case, page)
-    document = None
+    document, sorted_first = None, None
     if CHROMIUM:
-        document = browse(case, folder, page_path)
+        document, sorted_first = browse(case, folder, page_path)
     elif html5lib:
         document = html5lib.parse(page)
     with open(os.path.join(folder, "doc.json"), encoding="utf-8") as f:
         doc = json.load(f)
     if document is not None:
         compare_with_json(case, document, doc, "-w" in args)
+    listed = [a for a in doc["areas"] if not a["quiet"]]
+    if CHROMIUM and listed:
+        busiest = max(listed, key=lambda a: a["total"])  # the first of the busiest
+        if sorted_first != busiest["tag"]:
+            fail(case, f"sorted by total, the traffic table begins with {sorted_first!r}, "
+                       f"not {busiest['tag']!r}")
     return document
 
 
