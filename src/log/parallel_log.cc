@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -44,10 +45,12 @@ class ChunkPool {
   }
   ~ChunkPool() { stop(); }
 
-  ChunkResult& wait(size_t k) {
+  // The result of chunk k once it is parsed; null when its parsing ran out
+  // of memory (the chunk is then read in order).
+  ChunkResult* wait(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [&] { return done_[k]; });
-    return *results_[k];
+    return results_[k].get();
   }
 
   void release(size_t k) {
@@ -73,7 +76,7 @@ class ChunkPool {
 
  private:
   void work() {
-    std::unique_ptr<char[]> block(new char[block_size_]);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[block_size_]);
     for (;;) {
       size_t k;
       {
@@ -82,8 +85,15 @@ class ChunkPool {
         if (stopping_ || next_ >= chunks_.size()) return;
         k = next_++;
       }
-      auto result = std::make_unique<ChunkResult>();
-      parse_chunk(fd_, chunks_[k], starts_[k], period_, block.get(), block_size_, *result);
+      std::unique_ptr<ChunkResult> result;
+      try {
+        if (block) {
+          result = std::make_unique<ChunkResult>();
+          parse_chunk(fd_, chunks_[k], starts_[k], period_, block.get(), block_size_, *result);
+        }
+      } catch (const std::bad_alloc&) {
+        result.reset();
+      }
       {
         std::lock_guard<std::mutex> lock(mutex_);
         results_[k] = std::move(result);
@@ -243,9 +253,13 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     console.end_run = end_merge;
     try {
       for (size_t k = 0; k < chunks.size() && !context.ended; ++k) {
-        ChunkResult& result = pool->wait(k);
-        for (LogSegment& segment : result.segments)
-          if (!merge_segment(context, segment)) break;
+        ChunkResult* result = pool->wait(k);
+        if (!result) {
+          interpret_range(context, chunks[k].start, chunks[k].end);
+        } else {
+          for (LogSegment& segment : result->segments)
+            if (!merge_segment(context, segment)) break;
+        }
         pool->release(k);
       }
     } catch (const RunEnded& end) {
