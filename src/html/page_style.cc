@@ -42,7 +42,8 @@ svg .dupe{fill:var(--dupe)}
 svg g:hover .in{fill:var(--accent)}
 @media (max-width:40rem){svg text{font-size:22px}#daily svg text{font-size:28px}#daily .year{transform:translateY(12px)}
 .figures{grid-template-columns:repeat(auto-fill,minmax(9.5rem,1fr))}
-.figures .value{font-size:1.15rem}}
+.figures .value{font-size:1.15rem}
+th,td{padding:.3rem .45rem}}
 .legend{white-space:nowrap}
 .key{margin-left:.5em}
 .key.in{color:var(--in)}
@@ -55,6 +56,11 @@ th,td{padding:.3rem .6rem;border-bottom:1px solid var(--line);text-align:right;w
 th:first-child,td:first-child{text-align:left}
 thead th{border-bottom:2px solid var(--muted);vertical-align:bottom}
 tbody tr:nth-child(even){background:var(--stripe)}
+caption{text-align:left;padding:0 0 .3rem}
+/* The first column stays in view while a wide table scrolls sideways. */
+tbody th,thead th:first-child,tfoot th{position:sticky;left:0;background:var(--bg)}
+tbody th{box-shadow:inset 0 -1px var(--line)}
+tbody tr:nth-child(even) th{background:var(--stripe)}
 tbody th{font-weight:400}
 tfoot th,tfoot td{font-weight:600;border-top:2px solid var(--muted)}
 td.text,th.text{text-align:left}
