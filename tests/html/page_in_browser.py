@@ -382,6 +382,9 @@ def main():
                     b"+ EchoMail: <script>alert(1)</script> 3 (Dupes=1)\r\n"
                     b"+ EchoMail: <b\xffold>&amp; 2\r\n"
                     b"E 01-17-1994 21:34:12 end (247 sec)\r\n")
+        # An areas file without the log's areas: both are unknown areas.
+        with open(os.path.join(folder, "AREAS.BBS"), "wb") as f:
+            f.write(b"system\r\nP QUIET_AREA 1:2/3\r\n")
         document = check_case("hostile", folder, [])
         if document is not None:
             scripts = list(document.iter(NS + "script"))
@@ -391,6 +394,9 @@ def main():
             tags = [row[0] for row in table_rows(sections(document)["traffic"])]
             if tags != ["<B\ufffdOLD>&AMP;", "<SCRIPT>ALERT(1)</SCRIPT>"]:
                 fail("hostile", f"tags shown as {tags}")
+            unknown = [text_of(li) for li in sections(document)["unknown"].iter(NS + "li")]
+            if sorted(unknown) != sorted(tags):
+                fail("hostile", f"unknown areas shown as {unknown}")
             addresses = [row[0] for row in table_rows(sections(document)["network"])]
             if "<img/src=x>" not in addresses:
                 fail("hostile", f"addresses shown as {addresses}")
