@@ -14,6 +14,9 @@
 #     layout at its end and reads performance.now()), the median of RUNS;
 #   - the same for a bare table of as many rows with plain cells, a
 #     yardstick of how fast the machine and browser are at the moment;
+#   - the processor time of all browser processes loading the page, beside
+#     that for an empty page (the wall time above also holds the renderer's
+#     waits between slices of parsing);
 #   - the wall time of a whole headless screenshot of it (browser start
 #     included) beside that of an empty page.
 # Environment: CAIRNLOG_PAGE_BENCH_DIR, CAIRNLOG_PAGE_BENCH_RUNS (default 5).
@@ -56,6 +59,8 @@ rows=$(grep -c '<tr>' page.html)
   printf '</table>%s</body></html>\n' "$probe_end"
 } > yardstick.html
 
+printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
+
 # Median of RUNS loads of a probe, in milliseconds.
 render_ms() {
   local times=() ms i
@@ -69,7 +74,6 @@ render_ms() {
 median=$(render_ms probe.html)
 yardstick=$(render_ms yardstick.html)
 
-printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
 shot() {
   local start end
   start=$(date +%s.%N)
@@ -78,8 +82,24 @@ shot() {
   echo "$end - $start" | bc -l | xargs printf '%.2f'
 }
 
+# Processor time of the whole browser (every process) loading a page, in
+# seconds: the work, apart from the time the renderer spends waiting between
+# the slices of parsing that the wall clock includes.
+cpu_seconds() {
+  python3 - "$@" <<'PY'
+import resource, subprocess, sys
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.2f" % (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime))
+PY
+}
+cpu_page=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/page.html")
+cpu_empty=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/empty.html")
+
 echo "page:           $(stat -c %s page.html) bytes ($rows table rows)"
 echo "render:         ${median} ms to parsed, styled and laid out (median of $runs)"
 echo "yardstick:      ${yardstick} ms for a bare table of $rows rows ($(stat -c %s yardstick.html) bytes)"
+echo "processor time: $cpu_page s for loading the page, $cpu_empty s for an empty page (all browser processes)"
 echo "load average:   $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 echo "screenshot:     $(shot page.html) s wall, against $(shot empty.html) s for an empty page"
