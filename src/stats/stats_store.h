@@ -103,10 +103,11 @@ using DateTable = StatsTable<DateStats>;
 // A duplicate count as it came, for a store that records them instead of
 // adding them to the lists.
 struct DupeAddition {
-  int16_t node = 0;    // position in the node table
-  uint32_t tag = 0;    // number in the store's TagPool
-  uint32_t count = 0;
+  uint32_t node : 12;  // position in the node table (below kNodeCapacity)
+  uint32_t tag : 20;   // number in the store's TagPool
+  uint32_t count;
 };
+static_assert(kNodeCapacity <= (1 << 12));
 
 struct StatsStore {
   AreaTable areas;

@@ -230,8 +230,10 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
     area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
+  // Only area lines add here, so the tags are at most the areas' own.
+  static_assert(kAreaCapacity <= (1 << 20));
   if (store.record_dupe_additions) {
-    store.dupe_additions.push_back(DupeAddition{static_cast<int16_t>(node_index),
+    store.dupe_additions.push_back(DupeAddition{static_cast<uint32_t>(node_index),
                                                 static_cast<uint32_t>(area.dupe_tag), count});
     return;
   }
