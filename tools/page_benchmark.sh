@@ -9,6 +9,8 @@
 # SCRATCH (default /tmp/cairnlog-page-bench), runs the binary with --html on
 # it and prints
 #   - the page's size in bytes;
+#   - the time from the start of the navigation to the first paint with
+#     content (the top of the page on the screen);
 #   - the render time: from the start of the navigation until the document
 #     is parsed, styled and laid out (a copy of the page that forces the
 #     layout at its end and reads performance.now()), the median of RUNS;
@@ -44,9 +46,14 @@ browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-f
 
 # The probe: the page without its script policy, closed by a script that
 # lays the document out and writes the time into it.
+# A second copy notes the time of the first paint with content: when the
+# top of the page (heading, key figures, charts) is on the screen.
 sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
     -e 's|</body>|<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script></body>|' \
     page.html > probe.html
+sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
+    -e 's|<head>|<head><script>new PerformanceObserver(function (list) { list.getEntries().forEach(function (e) { if (e.name === "first-contentful-paint") document.documentElement.setAttribute("data-ms", e.startTime.toFixed(0)); }); }).observe({type: "paint", buffered: true});</script>|' \
+    page.html > paint.html
 # The yardstick: a bare table of as many rows, eight plain cells each, which
 # tells how fast this machine and browser are at the moment.
 probe_end='<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script>'
@@ -72,6 +79,7 @@ render_ms() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 }
 median=$(render_ms probe.html)
+painted=$(render_ms paint.html)
 yardstick=$(render_ms yardstick.html)
 
 shot() {
@@ -98,7 +106,8 @@ cpu_page=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/page.html")
 cpu_empty=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/empty.html")
 
 echo "page:           $(stat -c %s page.html) bytes ($rows table rows)"
-echo "render:         ${median} ms to parsed, styled and laid out (median of $runs)"
+echo "first paint:    ${painted} ms to the first paint with content (median of $runs)"
+echo "render:         ${median} ms to the whole document parsed, styled and laid out (median of $runs)"
 echo "yardstick:      ${yardstick} ms for a bare table of $rows rows ($(stat -c %s yardstick.html) bytes)"
 echo "processor time: $cpu_page s for loading the page, $cpu_empty s for an empty page (all browser processes)"
 echo "load average:   $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
