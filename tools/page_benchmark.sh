@@ -9,11 +9,16 @@
 # SCRATCH (default /tmp/cairnlog-page-bench), runs the binary with --html on
 # it and prints
 #   - the page's size in bytes;
+#   - the time from the start of the navigation to the first paint with
+#     content (the top of the page on the screen);
 #   - the render time: from the start of the navigation until the document
 #     is parsed, styled and laid out (a copy of the page that forces the
 #     layout at its end and reads performance.now()), the median of RUNS;
 #   - the same for a bare table of as many rows with plain cells, a
 #     yardstick of how fast the machine and browser are at the moment;
+#   - the processor time of all browser processes loading the page, beside
+#     that for an empty page (the wall time above also holds the renderer's
+#     waits between slices of parsing);
 #   - the wall time of a whole headless screenshot of it (browser start
 #     included) beside that of an empty page.
 # Environment: CAIRNLOG_PAGE_BENCH_DIR, CAIRNLOG_PAGE_BENCH_RUNS (default 5).
@@ -41,9 +46,14 @@ browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-f
 
 # The probe: the page without its script policy, closed by a script that
 # lays the document out and writes the time into it.
+# A second copy notes the time of the first paint with content: when the
+# top of the page (heading, key figures, charts) is on the screen.
 sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
     -e 's|</body>|<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script></body>|' \
     page.html > probe.html
+sed -e 's|<meta http-equiv="Content-Security-Policy"[^>]*>||' \
+    -e 's|<head>|<head><script>new PerformanceObserver(function (list) { list.getEntries().forEach(function (e) { if (e.name === "first-contentful-paint") document.documentElement.setAttribute("data-ms", e.startTime.toFixed(0)); }); }).observe({type: "paint", buffered: true});</script>|' \
+    page.html > paint.html
 # The yardstick: a bare table of as many rows, eight plain cells each, which
 # tells how fast this machine and browser are at the moment.
 probe_end='<script>document.body.offsetHeight; document.documentElement.setAttribute("data-ms", performance.now().toFixed(0));</script>'
@@ -56,6 +66,8 @@ rows=$(grep -c '<tr>' page.html)
   printf '</table>%s</body></html>\n' "$probe_end"
 } > yardstick.html
 
+printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
+
 # Median of RUNS loads of a probe, in milliseconds.
 render_ms() {
   local times=() ms i
@@ -67,9 +79,9 @@ render_ms() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 }
 median=$(render_ms probe.html)
+painted=$(render_ms paint.html)
 yardstick=$(render_ms yardstick.html)
 
-printf '<!DOCTYPE html><html lang="en"><title>empty</title></html>\n' > empty.html
 shot() {
   local start end
   start=$(date +%s.%N)
@@ -78,8 +90,25 @@ shot() {
   echo "$end - $start" | bc -l | xargs printf '%.2f'
 }
 
+# Processor time of the whole browser (every process) loading a page, in
+# seconds: the work, apart from the time the renderer spends waiting between
+# the slices of parsing that the wall clock includes.
+cpu_seconds() {
+  python3 - "$@" <<'PY'
+import resource, subprocess, sys
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("%.2f" % (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime))
+PY
+}
+cpu_page=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/page.html")
+cpu_empty=$(cpu_seconds "${browser[@]}" --dump-dom "file://$scratch/empty.html")
+
 echo "page:           $(stat -c %s page.html) bytes ($rows table rows)"
-echo "render:         ${median} ms to parsed, styled and laid out (median of $runs)"
+echo "first paint:    ${painted} ms to the first paint with content (median of $runs)"
+echo "render:         ${median} ms to the whole document parsed, styled and laid out (median of $runs)"
 echo "yardstick:      ${yardstick} ms for a bare table of $rows rows ($(stat -c %s yardstick.html) bytes)"
+echo "processor time: $cpu_page s for loading the page, $cpu_empty s for an empty page (all browser processes)"
 echo "load average:   $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 echo "screenshot:     $(shot page.html) s wall, against $(shot empty.html) s for an empty page"
