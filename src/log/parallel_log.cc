@@ -286,12 +286,11 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     }
   } else if (hash && !hasher->complete()) {
     content_hash_copy(*hash, before);
-    if (!hash_range(fd, *hash, start, text_end)) {  // a second try, in order
-      // Read in order now, the chunks would have ended at the failure.
-      read_failed = true;
-      taken = 0;
-      return true;
-    }
+    // A second try, in order. Without the hash the history could not tell
+    // later runs what this one counted, and they would count it again: the
+    // run ends before anything is written.
+    if (!hash_range(fd, *hash, start, text_end))
+      fatal(console, "log file could not be read again for its position\n");
   }
   // What follows the last line feed, and whatever the file grew by.
   if (!context.ended && !ctrl_z) {
