@@ -42,3 +42,9 @@ bool ensure_directory(std::string_view path, std::string& error) {
   error = std::strerror(errno);
   return false;
 }
+
+bool write_standard_output(std::string_view data) {
+  bool ok = std::fwrite(data.data(), 1, data.size(), stdout) == data.size();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) ok = false;
+  return ok;
+}

@@ -11,6 +11,10 @@
 // was, the temporary file is removed, and `error` says why.
 bool replace_file_whole(std::string_view path, std::string_view data, std::string& error);
 
+// Writes `data` to standard output and flushes it; false when a write or the
+// flush failed.
+bool write_standard_output(std::string_view data);
+
 // Creates the folder when it does not exist yet; false (with `error`) when
 // it cannot be created or is something else.
 bool ensure_directory(std::string_view path, std::string& error);

@@ -59,6 +59,11 @@ void check_data_outputs(RunState& run) {
   if (s.write_json && s.json_file == "-" && s.write_report_file &&
       s.report_file == kReportToStandardOutput)
     refuse_command_line(run.console, "cairnlog: -o- and --json - both write to standard output\n");
+  if (s.html_file == "-" && s.write_report_file && s.report_file == kReportToStandardOutput)
+    refuse_command_line(run.console, "cairnlog: -o- and --html - both write to standard output\n");
+  if (s.html_file == "-" && s.write_json && s.json_file == "-")
+    refuse_command_line(run.console,
+                        "cairnlog: --json - and --html - both write to standard output\n");
 }
 
 static void write_json(RunState& run) {
@@ -66,9 +71,7 @@ static void write_json(RunState& run) {
   std::string text = json_document(run.model, settings, local_time_now());
   if (settings.json_file == "-") {
     console_flush(run.console);
-    bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) ok = false;
-    if (!ok) {
+    if (!write_standard_output(text)) {
       console_print(run.console, "error writing JSON to standard output\n");
       run.json_write_failed = true;
     }

@@ -23,6 +23,7 @@ struct EarlyOptions {
   bool echotoss = false;  // --echotoss given (it needs --area)
   bool area = false;      // --area given (it needs --echotoss)
   bool json_to_stdout = false;  // --json -: the console goes to standard error
+  bool html_to_stdout = false;  // --html -: the console goes to standard error
 };
 
 struct LongOption {

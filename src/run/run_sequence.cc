@@ -86,9 +86,10 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     print_banner(run.console);
     show_usage(run.console, 2, 0);
   }
-  // Standard output carries a report or the JSON document; the console
-  // lines go beside it.
-  if (early.console_on_stderr || early.json_to_stdout) run.console.out = stderr;
+  // Standard output carries a report, the JSON document or the page; the
+  // console lines go beside it.
+  if (early.console_on_stderr || early.json_to_stdout || early.html_to_stdout)
+    run.console.out = stderr;
   run.console.quiet = early.quiet;
   if (!run.console.quiet) print_banner(run.console);
   start_period(run, early.period);
