@@ -263,7 +263,7 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
   // the JSON document and the CSV files hold in full.
   struct Pair {
     const std::string* address;
-    const AreaDupes* area;
+    AreaDupes area;
   };
   std::vector<Pair> pairs;
   open_table(out, "Duplicates by address");
@@ -273,7 +273,7 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
     uint32_t sum = 0;
     for (const AreaDupes& area : block.areas) {
       sum += area.count;
-      pairs.push_back({&block.address, &area});
+      pairs.push_back({&block.address, area});
     }
     out += "<tr>";
     row_head(out, block.address);
@@ -287,7 +287,7 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
   out += "</tr></tfoot>\n</table></div>\n";
 
   std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const Pair& a, const Pair& b) { return a.area->count > b.area->count; });
+                   [](const Pair& a, const Pair& b) { return a.area.count > b.area.count; });
   const size_t total_pairs = pairs.size();
   if (pairs.size() > kLargestPairs) pairs.resize(kLargestPairs);
   out += "<h3>By address and area</h3>\n";
@@ -301,8 +301,8 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
   for (const Pair& pair : pairs) {
     out += "<tr>";
     row_head(out, *pair.address);
-    text_cell(out, pair.area->area);
-    cell(out, pair.area->count);
+    text_cell(out, pair.area.area);
+    cell(out, pair.area.count);
     out += "</tr>\n";
   }
   out += "</tbody>\n</table></div>\n</section>\n";

@@ -27,15 +27,21 @@ namespace {
 // size in such units (and at most two a thread, which keeps them even).
 constexpr double kMergeCostBytes = 2.0 * (1 << 20);
 
-// Parses chunks on worker threads in file order, holding at most `window`
-// chunks that are taken but not yet merged.
+// The read block of a worker: every thread holds one, and larger ones read
+// no faster from the page cache.
+constexpr size_t kWorkerBlock = 64 * 1024;
+
+// Parses chunks on worker threads in file order, holding at most as many
+// chunks taken but not yet merged as there are threads: a chunk's tables
+// are its largest cost in memory, so a worker that is ahead waits for the
+// merge rather than start another.
 class ChunkPool {
  public:
   ChunkPool(int fd, const std::vector<LogChunk>& chunks, const std::vector<LogProgress>& starts,
             int threads, size_t block_size, const DaySelection* period)
-      : fd_(fd), chunks_(chunks), starts_(starts), block_size_(block_size), period_(period),
-        results_(chunks.size()), done_(chunks.size(), false),
-        window_(static_cast<size_t>(threads) + 2) {
+      : fd_(fd), chunks_(chunks), starts_(starts), block_size_(std::min(block_size, kWorkerBlock)),
+        period_(period), results_(chunks.size()), done_(chunks.size(), false),
+        window_(static_cast<size_t>(threads)) {
     try {
       for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     } catch (...) {
@@ -124,9 +130,10 @@ class ChunkPool {
 bool count_chunks(int fd, std::vector<LogChunk>& chunks, int threads, size_t block_size) {
   std::atomic<size_t> next{0};
   auto count = [&] {
-    std::unique_ptr<char[]> block(new char[block_size]);
+    size_t size = std::min(block_size, kWorkerBlock);
+    std::unique_ptr<char[]> block(new char[size]);
     for (size_t k; (k = next.fetch_add(1)) < chunks.size();)
-      count_chunk(fd, chunks[k], block.get(), block_size);
+      count_chunk(fd, chunks[k], block.get(), size);
   };
   std::vector<std::thread> workers;
   try {

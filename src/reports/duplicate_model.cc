@@ -11,11 +11,8 @@ DuplicateModel build_duplicate_model(StatsStore& stats, const RunSettings& setti
     DupeBlock block;
     block.address = node.address;
     block.echo_dupes = node.echo_dupes;
-    block.areas.reserve(node.dupe_list.size());
-    for (const DupeEntry& dupe : node.dupe_list) {
-      block.areas.push_back(AreaDupes{dupe_tag(stats, dupe), dupe.count});
-      model.total += dupe.count;
-    }
+    block.areas = DupeAreaList(stats, node.dupe_list);
+    for (const DupeEntry& dupe : node.dupe_list) model.total += dupe.count;
     model.blocks.push_back(std::move(block));
   }
   return model;

@@ -75,10 +75,10 @@ static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, b
   for (const DupeBlock& block : model.blocks) {
     if (!row_within_top(out.settings, shown)) break;
     ++shown;
-    const std::vector<AreaDupes>& list = block.areas;
+    const DupeAreaList& list = block.areas;
     int16_t column = kNewBlock;
     for (size_t k = 0; k < list.size(); ++k) {
-      const AreaDupes& dupe = list[k];
+      const AreaDupes dupe = list[k];
       std::string_view tag = dupe.area;
       bool long_tag = tag.size() > kTagCell;
       if (paging && (lines > kPartLimit ||
