@@ -174,6 +174,13 @@ class RangeHasher {
   std::thread thread_;
 };
 
+// Without the hash of what was counted the history could not tell later
+// runs what this one counted, and they would count it again: the run ends
+// before anything is written.
+[[noreturn]] void lost_position(Console& console) {
+  fatal(console, "log file could not be read again for its position\n");
+}
+
 // A fatal line met in the merge ends the run only once the workers stopped.
 struct RunEnded {
   int status;
@@ -282,15 +289,11 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     text_end = context.text_end;
     if (hash) {
       content_hash_copy(*hash, before);
-      hash_range(fd, *hash, start, text_end);
+      if (!hash_range(fd, *hash, start, text_end)) lost_position(console);
     }
   } else if (hash && !hasher->complete()) {
     content_hash_copy(*hash, before);
-    // A second try, in order. Without the hash the history could not tell
-    // later runs what this one counted, and they would count it again: the
-    // run ends before anything is written.
-    if (!hash_range(fd, *hash, start, text_end))
-      fatal(console, "log file could not be read again for its position\n");
+    if (!hash_range(fd, *hash, start, text_end)) lost_position(console);  // a second try
   }
   // What follows the last line feed, and whatever the file grew by.
   if (!context.ended && !ctrl_z) {
