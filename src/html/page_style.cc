@@ -34,13 +34,14 @@ svg .xlabel,svg .atitle{text-anchor:middle}
 svg .xlabel{dominant-baseline:hanging}
 svg .atitle{fill:var(--muted)}
 svg .atitle.start{text-anchor:start}
+svg .atitle.end{text-anchor:end;dominant-baseline:hanging}
 svg .bvalue{dominant-baseline:middle;font-variant-numeric:tabular-nums}
 svg .grid{stroke:var(--line);stroke-width:1}
 svg .axis,svg .tick{stroke:var(--muted);stroke-width:1}
 svg .in{fill:var(--in)}
 svg .dupe{fill:var(--dupe)}
 svg g:hover .in{fill:var(--accent)}
-@media (max-width:40rem){svg text{font-size:22px}#daily svg text{font-size:28px}#daily .year{transform:translateY(12px)}
+@media (max-width:40rem){svg text{font-size:20px}#daily svg text{font-size:28px}#daily .year{transform:translateY(12px)}
 .figures{grid-template-columns:repeat(auto-fill,minmax(9.5rem,1fr))}
 .figures .value{font-size:1.15rem}
 th,td{padding:.3rem .45rem}}

@@ -203,6 +203,7 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
     }
   }
   append_text(out, "atitle start", 4, 22, "Messages");
+  append_text(out, "atitle end year", kPlotLeft + plot_w, base + 36, "Day");
   out += "\n</svg>\n";
 
   out += "<figcaption>Inbound echomail per day: <span class=\"legend\"><span class=\"key in\" "
