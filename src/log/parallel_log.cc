@@ -271,8 +271,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
         if (!result) {
           interpret_range(context, chunks[k].start, chunks[k].end);
         } else {
-          for (LogSegment& segment : result->segments)
+          for (LogSegment& segment : result->segments) {
             if (!merge_segment(context, segment)) break;
+            segment = LogSegment();  // its tables are no longer needed
+          }
         }
         pool->release(k);
       }

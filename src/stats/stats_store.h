@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,8 +118,9 @@ struct StatsStore {
   // A store of one part of a log, parsed on its own, records the duplicate
   // counts of its area lines in order here instead of adding them to the
   // nodes' lists: the merge adds them to the run's lists in that order.
+  // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   bool record_dupe_additions = false;
-  std::vector<DupeAddition> dupe_additions;
+  std::deque<DupeAddition> dupe_additions;
 };
 
 // The area tag of a duplicate list entry.
