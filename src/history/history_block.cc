@@ -46,12 +46,13 @@ static void put_node(std::string& out, const StatsStore& store, const NodeStats&
 
 // `columns`: the daily slots written, one per day of the block up to the
 // number of slots an area has.
-static void put_area(std::string& out, const AreaStats& area, int columns) {
+static void put_area(std::string& out, const StatsStore& store, const AreaStats& area,
+                     int columns) {
   put_key(out, '3', area.tag);
   put_number(out, area.echo_in);
   put_number(out, area.echo_sent);
   put_number(out, area.echo_dupes);
-  for (int k = 0; k < columns; ++k) put_number(out, area.daily_in[k]);
+  for (int k = 0; k < columns; ++k) put_number(out, area_daily_in(store, area, k));
   out.push_back('\n');
 }
 
@@ -95,7 +96,7 @@ std::string build_history_block(const StatsStore& store, const std::tm& local_ti
   out += header;
   for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
   for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store, store.nodes.at(i));
-  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store.areas.at(i), columns);
+  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store, store.areas.at(i), columns);
   for (const LogPosition& position : positions) put_position_record(out, position);
   return out;
 }

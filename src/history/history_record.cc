@@ -85,7 +85,7 @@ static void merge_area(StatsStore& store, Console& console, const HistoryBlockSt
     uint32_t value = next_number(c);
     int16_t slot = j < kHistoryDayMapSize ? block.day_map[j] : -1;
     if (slot >= 0 && slot < kDailySlots) {
-      area.daily_in[slot] += value;
+      area_daily_in_slot(store, area, slot) += value;
       ++j;
     }
   }

@@ -72,7 +72,7 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     add_area_counts(into, from);
     for (int j = 0; j < days; ++j) {
       int16_t day = maps.dates[static_cast<size_t>(j)];
-      if (day < kDailySlots) into.daily_in[day] += from.daily_in[j];
+      if (day < kDailySlots) area_daily_in_slot(store, into, day) += area_daily_in(local, from, j);
     }
   }
 

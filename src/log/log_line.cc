@@ -206,7 +206,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
 
   AreaStats& area = store.areas.current_record();
   area.echo_in += in;
-  if (store.dates.current < kDailySlots) area.daily_in[store.dates.current] += in;
+  if (store.dates.current < kDailySlots) area_daily_in_slot(store, area, store.dates.current) += in;
   area.echo_sent += sent;
   area.echo_dupes += dupes;
 

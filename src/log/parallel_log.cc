@@ -24,7 +24,8 @@ namespace {
 // Each chunk costs a merge of its tables, done in order on one thread and
 // about as costly as parsing this many bytes on one thread; the number of
 // chunks that costs least in all is about the square root of the file's
-// size in such units (and at most two a thread, which keeps them even).
+// size in such units. Not fewer for fewer threads: the workers take the
+// chunks in turn, and a smaller chunk holds fewer days and duplicate counts.
 constexpr double kMergeCostBytes = 2.0 * (1 << 20);
 
 // The read block of a worker: every thread holds one, and larger ones read
@@ -210,7 +211,6 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   int64_t length = snapshot - start;
   if (threads <= 1 || length < 2 * least) return false;
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
-  count = std::clamp<int64_t>(count, 2, 2 * threads);
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;

@@ -65,8 +65,9 @@ TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
     row.quiet = area_is_quiet(area, threshold);
     uint32_t day_minimum = kInitialDayMinimum;
     for (uint32_t k = 0; k < examined; ++k) {
-      day_minimum = std::min(day_minimum, area.daily_in[k]);
-      row.max_day = std::max(row.max_day, area.daily_in[k]);
+      uint32_t in = area_daily_in(stats, area, static_cast<int>(k));
+      day_minimum = std::min(day_minimum, in);
+      row.max_day = std::max(row.max_day, in);
     }
     row.min_day = day_minimum;
     if (model.total_in != 0) row.share_percent = percent_of(area.echo_in, model.total_in);

@@ -19,14 +19,16 @@ constexpr int kDailySlots = 40;       // daily_in slots of an area
 constexpr size_t kDateKeyLength = 10; // characters of a day key
 constexpr uint32_t kInitialEarliestTime = 20865;
 
+// An area's record is small enough for one cache line; its daily counts
+// live in the store's rows by day (StatsStore::daily_in).
 struct AreaStats {
   std::string tag;
   uint32_t echo_in = 0;     // messages tossed into the area
   uint32_t echo_sent = 0;   // messages sent on from it
   uint32_t echo_dupes = 0;  // duplicates found in it
   uint16_t link_count = 0;  // linked nodes of the areas file, less one
+  int16_t number = 0;       // its place in order of creation: its column in the daily rows
   int32_t dupe_tag = -1;    // number of its tag in the store's TagPool once known, else -1
-  uint32_t daily_in[kDailySlots] = {};  // slot k: the (k+1)-th day added
   bool listed = false;      // a line of the areas file names it
 };
 
@@ -121,7 +123,27 @@ struct StatsStore {
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   bool record_dupe_additions = false;
   std::deque<DupeAddition> dupe_additions;
+  // Messages tossed into the areas by day: row k (the (k+1)-th day added,
+  // below kDailySlots) holds a count for every area number. A row is made
+  // when its day first counts, so a store of a few days holds only those.
+  std::vector<std::unique_ptr<uint32_t[]>> daily_in;
 };
+
+// Makes row `slot` of the daily counts (all zero).
+uint32_t* add_daily_row(StatsStore& store, int slot);
+
+// The messages tossed into `area` (a record of `store`) on the day of
+// `slot` (below kDailySlots), and the counter itself.
+inline uint32_t area_daily_in(const StatsStore& store, const AreaStats& area, int slot) {
+  size_t k = static_cast<size_t>(slot);
+  return k < store.daily_in.size() && store.daily_in[k] ? store.daily_in[k][area.number] : 0;
+}
+inline uint32_t& area_daily_in_slot(StatsStore& store, const AreaStats& area, int slot) {
+  size_t k = static_cast<size_t>(slot);
+  uint32_t* row = k < store.daily_in.size() ? store.daily_in[k].get() : nullptr;
+  if (!row) row = add_daily_row(store, slot);
+  return row[area.number];
+}
 
 // The area tag of a duplicate list entry.
 inline std::string_view dupe_tag(const StatsStore& store, const DupeEntry& entry) {

@@ -66,7 +66,15 @@ void add_area(StatsStore& store, Console& console, std::string_view tag) {
     fatal(console, "unable to allocate space for area %.*s (#%d)\n", static_cast<int>(tag.size()),
           tag.data(), store.areas.count());
   record->tag.assign(tag);
+  record->number = store.areas.count();
   append_record(store.areas, std::move(record), kAreaExactAt, kAreaCapacity);
+}
+
+uint32_t* add_daily_row(StatsStore& store, int slot) {
+  size_t k = static_cast<size_t>(slot);
+  if (store.daily_in.size() <= k) store.daily_in.resize(k + 1);
+  store.daily_in[k] = std::make_unique<uint32_t[]>(kAreaCapacity);
+  return store.daily_in[k].get();
 }
 
 bool find_node(StatsStore& store, std::string_view address) {

@@ -48,9 +48,9 @@ TEST_F(HistoryBlockTest, BlockBytesForAFixedTime) {
   area.echo_sent = 24;
   area.echo_dupes = 3;
   area.link_count = 9;  // not part of the file
-  area.daily_in[0] = 5;
-  area.daily_in[1] = 7;
-  area.daily_in[2] = 9;  // no third day, no third column
+  area_daily_in_slot(store, area, 0) = 5;
+  area_daily_in_slot(store, area, 1) = 7;
+  area_daily_in_slot(store, area, 2) = 9;  // no third day, no third column
   add_area(store, console, "QUIET");
 
   // Positions: the texts escaped, the hash in 16 lower-case digits.
@@ -88,7 +88,7 @@ TEST_F(HistoryBlockTest, OneDailyColumnPerDayUpToTheSlots) {
     store = StatsStore{};
     add_days(c.days);
     add_area(store, console, "A");
-    for (int k = 0; k < kDailySlots; ++k) store.areas.at(0).daily_in[k] = static_cast<uint32_t>(k + 1);
+    for (int k = 0; k < kDailySlots; ++k) area_daily_in_slot(store, store.areas.at(0), k) = static_cast<uint32_t>(k + 1);
     std::string block = build_history_block(store, when);
     size_t at = block.find("\n3,A,0,0,0");
     ASSERT_NE(at, std::string::npos);

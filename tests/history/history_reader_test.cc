@@ -22,9 +22,9 @@ static std::vector<uint32_t> counters(const NodeStats& n) {
   return {n.echo_in,      n.echo_sent,    n.echo_dupes, n.reserved_4, n.reserved_5,
           n.packet_bytes, n.packet_count, n.dest_bytes, n.netmail_in, n.netmail_out};
 }
-static std::vector<uint32_t> counters(const AreaStats& a) {
+static std::vector<uint32_t> counters(const StatsStore& store, const AreaStats& a) {
   std::vector<uint32_t> v{a.echo_in, a.echo_sent, a.echo_dupes};
-  v.insert(v.end(), a.daily_in, a.daily_in + kDailySlots);
+  for (int k = 0; k < kDailySlots; ++k) v.push_back(area_daily_in(store, a, k));
   return v;
 }
 static std::vector<std::pair<std::string, uint32_t>> dupes(const StatsStore& store,
@@ -95,9 +95,9 @@ static StatsStore filled_store() {
     area.echo_in = v++;
     area.echo_sent = v++;
     area.echo_dupes = v++;
-    for (uint32_t& slot : area.daily_in) slot = v++ * 31u;
+    for (int k = 0; k < kDailySlots; ++k) area_daily_in_slot(store, area, k) = v++ * 31u;
   }
-  store.areas.at(3).daily_in[7] = 0;
+  area_daily_in_slot(store, store.areas.at(3), 7) = 0;
   return store;
 }
 
@@ -124,7 +124,7 @@ TEST_F(HistoryReaderTest, ABlockReadsBackIntoTheSameTables) {
   for (int i = 0; i < got.areas.count(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(got.areas.at(i).tag, written.areas.at(i).tag);
-    EXPECT_EQ(counters(got.areas.at(i)), counters(written.areas.at(i)));
+    EXPECT_EQ(counters(got, got.areas.at(i)), counters(written, written.areas.at(i)));
   }
   EXPECT_EQ(out.substr(0, out.find('\n') + 1),
             "collecting data from history file (" + ascii_lower(dir.file("H.DAT")) + ")\n");
@@ -154,9 +154,9 @@ TEST_F(HistoryReaderTest, TheSameBlockTwiceDoublesEveryCounter) {
     EXPECT_EQ(dupes(got, got.nodes.at(i)), expected_dupes);
   }
   for (int i = 0; i < got.areas.count(); ++i) {
-    std::vector<uint32_t> expected = counters(written.areas.at(i));
+    std::vector<uint32_t> expected = counters(written, written.areas.at(i));
     for (uint32_t& x : expected) x *= 3;
-    EXPECT_EQ(counters(got.areas.at(i)), expected);
+    EXPECT_EQ(counters(got, got.areas.at(i)), expected);
   }
   std::string prefix = ascii_lower(dir.path);
   EXPECT_EQ(out.find("collecting data from history file (" + prefix + "/a.dat)\n"), 0u);
@@ -179,7 +179,7 @@ TEST_F(HistoryReaderTest, LongLinesArriveInPiecesAndCrLfIsTaken) {
   EXPECT_EQ(run.stats.areas.at(0).echo_in, 6u);
   EXPECT_EQ(run.stats.areas.at(0).echo_sent, 6u);
   EXPECT_EQ(run.stats.areas.at(0).echo_dupes, 7u);
-  EXPECT_EQ(run.stats.areas.at(0).daily_in[0], 0u);
+  EXPECT_EQ(area_daily_in(run.stats, run.stats.areas.at(0), 0), 0u);
   ASSERT_EQ(run.stats.nodes.count(), 1);
   EXPECT_EQ(run.stats.nodes.at(0).echo_in, 5u);  // nothing after the end-of-file mark
 }

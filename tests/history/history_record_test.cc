@@ -18,7 +18,9 @@ struct HistoryRecordTest : ::testing::Test {
   }
   std::vector<uint32_t> slots(int area) {
     const AreaStats& a = store.areas.at(area);
-    return std::vector<uint32_t>(a.daily_in, a.daily_in + kDailySlots);
+    std::vector<uint32_t> v;
+    for (int k = 0; k < kDailySlots; ++k) v.push_back(area_daily_in(store, a, k));
+    return v;
   }
 };
 
@@ -136,7 +138,7 @@ TEST_F(HistoryRecordTest, BlocksWithMoreDaysThanTheMapStayInBounds) {
   for (int i = 0; i < 400; ++i) area += ",1";
   merge({area});
   EXPECT_EQ(store.dates.at(0).echo_in, 400u);     // every day record counts
-  EXPECT_EQ(store.areas.at(0).daily_in[0], 370u);  // one column per map entry
+  EXPECT_EQ(area_daily_in(store, store.areas.at(0), 0), 370u);  // one column per map entry
 }
 
 TEST_F(HistoryRecordTest, LongKeysAndTagsAreCut) {

@@ -21,7 +21,7 @@ struct HistoryWriterTest : ::testing::Test {
     run.console.capture = &out;
     add_date(run.stats, run.console, "1994-01-17");
     add_area(run.stats, run.console, "ECHO");
-    run.stats.areas.at(0).daily_in[0] = 4;
+    area_daily_in_slot(run.stats, run.stats.areas.at(0), 0) = 4;
     out.clear();
   }
 };

@@ -58,7 +58,7 @@ Snapshot snapshot(const StatsStore& store, const LogFileState& state) {
     put(s, k + "echo_dupes", a.echo_dupes);
     put(s, k + "link_count", a.link_count);
     for (int slot = 0; slot < kDailySlots; ++slot)
-      put(s, k + "daily_in[" + std::to_string(slot) + "]", a.daily_in[slot]);
+      put(s, k + "daily_in[" + std::to_string(slot) + "]", area_daily_in(store, a, slot));
   }
   for (int i = 0; i < store.nodes.count(); ++i) {
     const NodeStats& n = store.nodes.at(i);
@@ -327,12 +327,12 @@ TEST_F(LogLineTest, DailySlotsEndAtDayIndex40) {
   }
   const AreaStats& area = store.areas.at(0);
   EXPECT_EQ(area.echo_in, 82u);
-  for (int slot = 0; slot < kDailySlots; ++slot) EXPECT_EQ(area.daily_in[slot], 2u) << slot;
+  for (int slot = 0; slot < kDailySlots; ++slot) EXPECT_EQ(area_daily_in(store, area, slot), 2u) << slot;
   EXPECT_EQ(store.dates.at(40).echo_in, 2u);
   feed("B 41-01-1995 11:00:00");  // index 40 again, found this time
   feed("+ EchoMail: TAG 5");
   EXPECT_EQ(area.echo_in, 87u);
-  EXPECT_EQ(area.daily_in[39], 2u);
+  EXPECT_EQ(area_daily_in(store, area, 39), 2u);
 }
 
 TEST_F(LogLineTest, LinesBeforeTheFirstDayCountNothing) {
