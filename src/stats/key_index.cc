@@ -90,6 +90,7 @@ void key_index_clear(KeyIndex& index, size_t capacity) {
   while (slots < capacity * 2) slots *= 2;
   index.slots.assign(slots, KeyIndex::Slot{});
   index.keys.clear();
+  index.long_keys.clear();
   index.stale = false;
 }
 
@@ -105,5 +106,11 @@ void key_index_insert(KeyIndex& index, const IndexKey& key, int position) {
   if (key.text().size() <= kSlotKeyBytes) std::memcpy(slot.text, key.text().data(), key.text().size());
   if (index.keys.size() <= static_cast<size_t>(position))
     index.keys.resize(static_cast<size_t>(position) + 1);
-  index.keys[static_cast<size_t>(position)].assign(key.text());
+  KeyIndex::LongKey& long_key = index.keys[static_cast<size_t>(position)];
+  long_key = KeyIndex::LongKey{};
+  if (key.text().size() > kSlotKeyBytes) {
+    long_key = KeyIndex::LongKey{static_cast<uint32_t>(index.long_keys.size()),
+                                 static_cast<uint32_t>(key.text().size())};
+    index.long_keys.append(key.text());
+  }
 }

@@ -25,7 +25,14 @@ struct KeyIndex {
     char text[kSlotKeyBytes] = {};
   };
   std::vector<Slot> slots;
-  std::vector<std::string> keys;  // by table position: the folded text
+  // By table position: the folded text of a key longer than a slot holds,
+  // as a place in long_keys; shorter ones are compared in their slot alone.
+  struct LongKey {
+    uint32_t at = 0;
+    uint32_t length = 0;
+  };
+  std::vector<LongKey> keys;
+  std::string long_keys;
   bool stale = true;              // rebuild before the next lookup
 };
 
@@ -87,8 +94,11 @@ inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
     if (slot.position < 0) return -1;
     if (slot.hash != hash || slot.length != slot_length(text.size()) || slot.exact != key.exact())
       continue;
-    if (text.size() <= kSlotKeyBytes ? same_slot_text(slot.text, text.data())
-                                     : index.keys[static_cast<size_t>(slot.position)] == text)
+    if (text.size() <= kSlotKeyBytes
+            ? same_slot_text(slot.text, text.data())
+            : std::string_view(index.long_keys)
+                      .substr(index.keys[static_cast<size_t>(slot.position)].at,
+                              index.keys[static_cast<size_t>(slot.position)].length) == text)
       return slot.position;
   }
 }

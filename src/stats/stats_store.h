@@ -44,6 +44,15 @@ struct DupeEntry {
   uint32_t count = 0;  // duplicates from the address in that area
 };
 
+// Hash index of a node's dupe_list by tag number (list position + 1, 0 for
+// an empty slot): two-byte slots while every position fits them, four-byte
+// ones for a longer list.
+struct DupeListIndex {
+  std::vector<uint16_t> slots;
+  std::vector<uint32_t> slots_wide;
+  size_t indexed = 0;  // entries of the list that the slots in use hold
+};
+
 struct NodeStats {
   std::string address;       // as seen, for example 1:234/5
   uint32_t echo_in = 0;      // area counts charged to it as packet origin
@@ -57,12 +66,7 @@ struct NodeStats {
   uint32_t netmail_in = 0;
   uint32_t netmail_out = 0;
   std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
-  // Hash index of dupe_list by tag number (list position + 1, 0 for an
-  // empty slot), kept once the list is long enough to be worth it: two-byte
-  // slots while every position fits them, four-byte ones for a longer list.
-  std::vector<uint16_t> dupe_slots;
-  std::vector<uint32_t> dupe_slots_wide;
-  size_t dupe_indexed = 0;  // entries of dupe_list that the index in use holds
+  std::unique_ptr<DupeListIndex> dupe_index;  // once the list is long enough to be worth it
 };
 
 struct DateStats {

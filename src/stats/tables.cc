@@ -171,7 +171,7 @@ static size_t dupe_slot_of(uint32_t tag, size_t mask) {
 }
 
 template <typename Slot>
-static void rebuild_dupe_slots(NodeStats& node, std::vector<Slot>& slots) {
+static void rebuild_dupe_slots(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots) {
   size_t count = 64;
   while (count < 4 * node.dupe_list.size()) count *= 2;
   slots.assign(count, 0);
@@ -180,17 +180,17 @@ static void rebuild_dupe_slots(NodeStats& node, std::vector<Slot>& slots) {
     while (slots[i] != 0) i = (i + 1) & (count - 1);
     slots[i] = static_cast<Slot>(n + 1);
   }
-  node.dupe_indexed = node.dupe_list.size();
+  index.indexed = node.dupe_list.size();
 }
 
 // The indexed form of add_dupe_entry, with slots that hold every position
 // the list can reach by this addition.
 template <typename Slot>
-static void add_indexed_dupe_entry(NodeStats& node, std::vector<Slot>& slots, uint32_t number,
-                                   uint32_t count) {
+static void add_indexed_dupe_entry(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots,
+                                   uint32_t number, uint32_t count) {
   std::vector<DupeEntry>& list = node.dupe_list;
-  if (node.dupe_indexed != list.size() || slots.size() < 2 * (list.size() + 1))
-    rebuild_dupe_slots(node, slots);
+  if (index.indexed != list.size() || slots.size() < 2 * (list.size() + 1))
+    rebuild_dupe_slots(node, index, slots);
   size_t mask = slots.size() - 1;
   size_t i = dupe_slot_of(number, mask);
   for (; slots[i] != 0; i = (i + 1) & mask) {
@@ -202,7 +202,7 @@ static void add_indexed_dupe_entry(NodeStats& node, std::vector<Slot>& slots, ui
   }
   list.push_back(DupeEntry{number, count});
   slots[i] = static_cast<Slot>(list.size());
-  node.dupe_indexed = list.size();
+  index.indexed = list.size();
 }
 
 static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
@@ -220,12 +220,14 @@ static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
   // Below this length, the position of an entry added now still fits a
   // two-byte slot.
   constexpr size_t kNarrowLength = UINT16_MAX;
+  if (!node.dupe_index) node.dupe_index = std::make_unique<DupeListIndex>();
+  DupeListIndex& index = *node.dupe_index;
   if (list.size() < kNarrowLength) {
-    add_indexed_dupe_entry(node, node.dupe_slots, number, count);
+    add_indexed_dupe_entry(node, index, index.slots, number, count);
     return;
   }
-  if (!node.dupe_slots.empty()) std::vector<uint16_t>().swap(node.dupe_slots);
-  add_indexed_dupe_entry(node, node.dupe_slots_wide, number, count);
+  if (!index.slots.empty()) std::vector<uint16_t>().swap(index.slots);
+  add_indexed_dupe_entry(node, index, index.slots_wide, number, count);
 }
 
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {

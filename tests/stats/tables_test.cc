@@ -30,6 +30,22 @@ TEST_F(TablesTest, FirstCharacterIsComparedExactly) {
   EXPECT_FALSE(find_date(store, "ab "));
 }
 
+// Keys longer than an index slot holds are compared in full: ones that
+// differ only past the slot, prefixes of each other, and a text that runs on
+// from one long key into the next.
+TEST_F(TablesTest, LongKeysAreComparedWhole) {
+  const std::string base(30, 'L');
+  const std::vector<std::string> keys = {base + "A", base + "B", base, base + "AB", base + "A" + base};
+  for (const std::string& key : keys) add_area(store, console, key);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    ASSERT_TRUE(find_area(store, keys[k])) << keys[k];
+    EXPECT_EQ(store.areas.current, static_cast<int16_t>(k)) << keys[k];
+  }
+  for (const std::string& absent : {base + "C", base + "A" + base + "B", base + "B" + base,
+                                    base.substr(0, 25), base + "ABA"})
+    EXPECT_FALSE(find_area(store, absent)) << absent;
+}
+
 TEST_F(TablesTest, NewDaysAreAnnouncedOnceAndKeysCut) {
   add_date(store, console, "01-17-1994");
   EXPECT_TRUE(find_date(store, "01-17-1994"));
