@@ -83,9 +83,12 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     tags[t] = dupe_tag_number(store, local.dupe_tags.tags[t]);
   for (int i = 0; i < local.nodes.count(); ++i)
     add_node_counts(store.nodes.at(maps.nodes[static_cast<size_t>(i)]), local.nodes.at(i));
-  for (const DupeAddition& added : local.dupe_additions)
-    add_dupe_count_of_tag(store, maps.nodes[static_cast<size_t>(added.node)], tags[added.tag],
-                          added.count);
+  for (auto p = local.dupe_additions.begin(); p != local.dupe_additions.end(); ++p) {
+    uint32_t word = *p;
+    uint32_t count = word >> 24;
+    if (count == kDupeCountEscape) count = *++p;
+    add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tags[word >> 12 & 0xfff], count);
+  }
 }
 
 }  // namespace

@@ -108,13 +108,15 @@ using NodeTable = StatsTable<NodeStats>;
 using DateTable = StatsTable<DateStats>;
 
 // A duplicate count as it came, for a store that records them instead of
-// adding them to the lists.
-struct DupeAddition {
-  uint32_t node : 12;  // position in the node table (below kNodeCapacity)
-  uint32_t tag : 20;   // number in the store's TagPool
-  uint32_t count;
-};
-static_assert(kNodeCapacity <= (1 << 12));
+// adding them to the lists: one word of the node's position (below
+// kNodeCapacity), the tag's number in the store's TagPool (an area's own,
+// so below kAreaCapacity) and a count below kDupeCountEscape; a larger
+// count puts kDupeCountEscape there and follows in a word of its own.
+constexpr uint32_t kDupeCountEscape = 255;
+inline uint32_t dupe_addition_word(uint32_t node, uint32_t tag, uint32_t count) {
+  return node | tag << 12 | count << 24;
+}
+static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
 
 struct StatsStore {
   AreaTable areas;
@@ -126,7 +128,7 @@ struct StatsStore {
   // nodes' lists: the merge adds them to the run's lists in that order.
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   bool record_dupe_additions = false;
-  std::deque<DupeAddition> dupe_additions;
+  std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   // Messages tossed into the areas by day: row k (the (k+1)-th day added,
   // below kDailySlots) holds a count for every area number. A row is made
   // when its day first counts, so a store of a few days holds only those.

@@ -241,10 +241,14 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
     area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
   // Only area lines add here, so the tags are at most the areas' own.
-  static_assert(kAreaCapacity <= (1 << 20));
   if (store.record_dupe_additions) {
-    store.dupe_additions.push_back(DupeAddition{static_cast<uint32_t>(node_index),
-                                                static_cast<uint32_t>(area.dupe_tag), count});
+    uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.dupe_tag);
+    if (count < kDupeCountEscape) {
+      store.dupe_additions.push_back(dupe_addition_word(node, number, count));
+    } else {
+      store.dupe_additions.push_back(dupe_addition_word(node, number, kDupeCountEscape));
+      store.dupe_additions.push_back(count);
+    }
     return;
   }
   add_dupe_entry(store.nodes.at(node_index), static_cast<uint32_t>(area.dupe_tag), count);

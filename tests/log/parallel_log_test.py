@@ -103,7 +103,7 @@ class Writer:
             elif kind < 7:
                 self.add('+ EchoMail: %s ..... %d (Sent=%d) (Dupes=%d)' % (
                     r.choice(areas), r.randrange(60), r.randrange(9),
-                    r.randrange(5) if r.randrange(3) == 0 else 0))
+                    dupe_count(r)))
             elif kind == 7:
                 self.add('& Unpacking %08x.su0; %db' % (r.getrandbits(32), r.randrange(99999)))
             elif kind == 8:
@@ -120,6 +120,16 @@ class Writer:
         text = eol.join(self.lines) + eol
         with open(path, 'wb') as f:
             f.write(data if data is not None else text.encode('latin-1'))
+
+
+def dupe_count(r):
+    """Mostly none or a few; now and then one that needs a word of its own
+    in a chunk's record, up to the largest a counter holds."""
+    if r.randrange(3):
+        return 0
+    if r.randrange(40) == 0:
+        return r.choice([254, 255, 256, 65536, 4294967295])
+    return r.randrange(5)
 
 
 def names(prefix, n):
