@@ -76,18 +76,21 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     }
   }
 
-  // Tags in the order the segment first used them, so the pool's order is
-  // that of first use over the whole file.
-  std::vector<uint32_t> tags(local.dupe_tags.tags.size());
-  for (size_t t = 0; t < tags.size(); ++t)
-    tags[t] = dupe_tag_number(store, local.dupe_tags.tags[t]);
   for (int i = 0; i < local.nodes.count(); ++i)
     add_node_counts(store.nodes.at(maps.nodes[static_cast<size_t>(i)]), local.nodes.at(i));
+  // The run's tag numbers of the areas' tags, taken in the order of first
+  // use, so that the run's tag pool is in the order of first use over the
+  // whole file.
+  constexpr uint32_t kNoTag = UINT32_MAX;
+  std::vector<uint32_t> tags(static_cast<size_t>(local.areas.count()), kNoTag);
   for (auto p = local.dupe_additions.begin(); p != local.dupe_additions.end(); ++p) {
     uint32_t word = *p;
     uint32_t count = word >> 24;
     if (count == kDupeCountEscape) count = *++p;
-    add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tags[word >> 12 & 0xfff], count);
+    uint32_t area = word >> 12 & 0xfff;
+    uint32_t& tag = tags[area];
+    if (tag == kNoTag) tag = dupe_tag_number(store, local.areas.at(static_cast<int>(area)).tag);
+    add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tag, count);
   }
 }
 

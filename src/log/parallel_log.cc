@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -126,6 +129,15 @@ class ChunkPool {
   std::condition_variable room_;
   std::vector<std::thread> workers_;
 };
+
+// The chunks' tables were made and freed on the workers' own heaps, which
+// keep the freed pages; they go back to the system now, so that what the run
+// builds next (the reports, the history block) does not add to them.
+void release_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 // The counting pass over every chunk; false when a read failed.
 bool count_chunks(int fd, std::vector<LogChunk>& chunks, int threads, size_t block_size) {
@@ -287,6 +299,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     console.end_run = saved_end;
   }
   if (hasher) hasher->join();
+  release_freed_memory();
   if (ended_status >= 0) {  // as a fatal line ends a run, now that no worker runs
     if (console.end_run) console.end_run(ended_status);
     std::exit(ended_status);

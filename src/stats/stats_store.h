@@ -109,12 +109,12 @@ using DateTable = StatsTable<DateStats>;
 
 // A duplicate count as it came, for a store that records them instead of
 // adding them to the lists: one word of the node's position (below
-// kNodeCapacity), the tag's number in the store's TagPool (an area's own,
-// so below kAreaCapacity) and a count below kDupeCountEscape; a larger
-// count puts kDupeCountEscape there and follows in a word of its own.
+// kNodeCapacity), the number of the area whose tag it is filed under (its
+// AreaStats::number) and a count below kDupeCountEscape; a larger count
+// puts kDupeCountEscape there and follows in a word of its own.
 constexpr uint32_t kDupeCountEscape = 255;
-inline uint32_t dupe_addition_word(uint32_t node, uint32_t tag, uint32_t count) {
-  return node | tag << 12 | count << 24;
+inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count) {
+  return node | area << 12 | count << 24;
 }
 static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
 

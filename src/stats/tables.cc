@@ -236,13 +236,10 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count) {
-  const std::vector<std::string>& tags = store.dupe_tags.tags;
-  if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
-      tags[static_cast<size_t>(area.dupe_tag)] != tag)
-    area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
-  // Only area lines add here, so the tags are at most the areas' own.
   if (store.record_dupe_additions) {
-    uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.dupe_tag);
+    // The area's own tag is the one its lines give (the store has no areas
+    // file), so the area's number names it.
+    uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.number);
     if (count < kDupeCountEscape) {
       store.dupe_additions.push_back(dupe_addition_word(node, number, count));
     } else {
@@ -251,6 +248,10 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
     }
     return;
   }
+  const std::vector<std::string>& tags = store.dupe_tags.tags;
+  if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
+      tags[static_cast<size_t>(area.dupe_tag)] != tag)
+    area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
   add_dupe_entry(store.nodes.at(node_index), static_cast<uint32_t>(area.dupe_tag), count);
 }
 
