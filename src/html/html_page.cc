@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kTopAreas = 20;
 constexpr size_t kLargestPairs = 1000;  // address and area pairs of the duplicate table
 
-std::string count_text(uint64_t value) {
-  std::string text;
-  append_count(text, value);
-  return text;
-}
-
 // A share as the report columns show it, with its sign.
 std::string shown_percent(float share) { return percent_text(share) + "%"; }
 
