@@ -106,8 +106,7 @@ static long long line_ends_before(std::string_view path, bool compressed, int64_
   int fd = open_for_reading(path);
   if (fd < 0) return 0;
   ByteSource source;
-  if (!compressed) byte_source_plain(source, fd);
-  else if (!byte_source_gzip(source, fd)) bytes = 0;
+  if (!byte_source_open(source, fd, compressed)) bytes = 0;
   std::vector<char> buffer(64 * 1024);
   while (bytes > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(buffer.size())));
@@ -134,11 +133,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   read.modified_ns = open_file_stamp(fd).modified_ns;
   read.compressed = is_gzip_name(path);
   ByteSource source;
-  if (!read.compressed) {
-    byte_source_plain(source, fd);
-  } else if (!byte_source_gzip(source, fd)) {
-    fatal(console, "out of memory\n");
-  }
+  if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
   LogFileState state = file_state(run);
   // Positions are kept only in the history a run appends to.
   bool positioned = run.settings.write_history != 0;

@@ -79,6 +79,13 @@ int open_for_locked_append(std::string_view path) {
   return fd;
 }
 
+long read_file_at(int fd, char* buffer, size_t length, long long offset) {
+  for (;;) {
+    ssize_t got = pread(fd, buffer, length, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = write(fd, data.data(), data.size());
