@@ -55,8 +55,7 @@ class DupeAreaList {
 
 struct DupeBlock {
   std::string address;
-  uint32_t echo_dupes = 0;        // the address's duplicate counter (the -dC order)
-  DupeAreaList areas;             // in the order they were first seen
+  DupeAreaList areas;  // in the order they were first seen
 };
 
 struct DuplicateModel {

@@ -29,6 +29,7 @@ struct NodeRow {
   // Its share in percent, single precision as the TRAFFIC column shows it:
   // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
   float share_percent = 0;
+  float byte_share_percent = 0;  // its share of packet bytes, whatever the order
   bool listed = false;        // the report shows it (it has inbound traffic)
   // Its duplicates by area, in the order they were first seen (with --json
   // only: on a large log they are many, and only the JSON document lists them).
