@@ -49,10 +49,7 @@ NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings)
     row.share_percent = node_share(node, model, settings.net_sort, row.byte_share_percent);
     row.listed = has_traffic(node);
     if (row.listed) ++model.listed;
-    // Only the JSON document lists them here; the duplicate report has its own.
-    if (settings.write_json)
-      for (const DupeEntry& dupe : node.dupe_list)
-        row.dupes.push_back(AreaDupes{dupe_tag(stats, dupe), dupe.count});
+    row.dupes = DupeAreaList(stats, node.dupe_list);
     model.rows.push_back(std::move(row));
   }
   return model;
