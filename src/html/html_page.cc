@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kTopAreas = 20;
 constexpr size_t kLargestPairs = 1000;  // address and area pairs of the duplicate table
 
-std::string count_text(uint64_t value) {
-  std::string text;
-  append_count(text, value);
-  return text;
-}
-
 // A share as the report columns show it, with its sign.
 std::string shown_percent(float share) { return percent_text(share) + "%"; }
 
@@ -209,8 +203,7 @@ void share_cell(std::string& out, float percent) {
 }
 
 // A row of the network table; the totals row has no bar.
-void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all_bytes,
-              bool totals) {
+void node_row(std::string& out, const NodeRow& node, bool outbound, bool totals) {
   out += "<tr>";
   row_head(out, node.address);
   cell(out, node.packet_bytes);
@@ -218,12 +211,11 @@ void node_row(std::string& out, const NodeRow& node, bool outbound, uint32_t all
   if (outbound) cell(out, node.echo_sent);
   cell(out, node.echo_dupes);
   cell(out, node.netmail_in);
-  float byte_share = all_bytes == 0 ? 0 : percent_of(node.packet_bytes, all_bytes);
   out += "<td>" + shown_percent(node.share_percent) + "</td>";
   if (totals)
-    out += "<td>" + shown_percent(byte_share) + "</td>";
+    out += "<td>" + shown_percent(node.byte_share_percent) + "</td>";
   else
-    share_cell(out, byte_share);
+    share_cell(out, node.byte_share_percent);
   out += "</tr>\n";
 }
 
@@ -238,7 +230,7 @@ void network_section(std::string& out, const NetworkModel& network, bool outboun
                      "#Share of bytes"});
   out += "<tbody>\n";
   for (const NodeRow& node : network.rows)
-    if (node.listed) node_row(out, node, outbound, network.packet_bytes, false);
+    if (node.listed) node_row(out, node, outbound, false);
   out += "</tbody>\n<tfoot>";
   NodeRow totals;
   totals.address = "Totals";
@@ -248,7 +240,8 @@ void network_section(std::string& out, const NetworkModel& network, bool outboun
   totals.echo_dupes = network.echo_dupes;
   totals.netmail_in = network.netmail_in;
   totals.share_percent = 100;
-  node_row(out, totals, outbound, network.packet_bytes, true);
+  totals.byte_share_percent = network.packet_bytes == 0 ? 0 : 100;
+  node_row(out, totals, outbound, true);
   out += "</tfoot>\n</table></div>\n</section>\n";
 }
 

@@ -69,3 +69,9 @@ void append_count(std::string& out, uint64_t value) {
     out += digits[i];
   }
 }
+
+std::string count_text(uint64_t value) {
+  std::string text;
+  append_count(text, value);
+  return text;
+}

@@ -18,3 +18,4 @@ std::string html_escaped(std::string_view text);
 // A count with thin groups of three digits ("1 234 567" with U+202F), as
 // the page shows large figures.
 void append_count(std::string& out, uint64_t value);
+std::string count_text(uint64_t value);

@@ -75,12 +75,6 @@ void append_line(std::string& out, const char* cls, double x1, double y1, double
   out += "/>";
 }
 
-std::string count_text(uint64_t value) {
-  std::string text;
-  append_count(text, value);
-  return text;
-}
-
 bool digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
                                       [](char c) { return c >= '0' && c <= '9'; });

@@ -1,30 +1,22 @@
 #include "log/log_chunks.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstring>
 
 #include "log/log_pieces.h"
+#include "platform/files.h"
 #include "platform/text_reader.h"
 
 namespace {
 
 constexpr size_t kProbeBytes = 64 * 1024;
 
-ssize_t read_at(int fd, char* buffer, size_t length, int64_t offset) {
-  for (;;) {
-    ssize_t got = pread(fd, buffer, length, offset);
-    if (got >= 0) return got;
-    if (errno != EINTR) return -1;
-  }
-}
-
 // The offset right after the first line feed at or after `from` and before
 // `limit`; `limit` when there is none, -1 on a read error.
 int64_t after_next_line_feed(int fd, int64_t from, int64_t limit, char* probe) {
   while (from < limit) {
     size_t want = static_cast<size_t>(std::min<int64_t>(kProbeBytes, limit - from));
-    ssize_t got = read_at(fd, probe, want, from);
+    long got = read_file_at(fd, probe, want, from);
     if (got <= 0) return got < 0 ? -1 : limit;
     if (const void* lf = std::memchr(probe, '\n', static_cast<size_t>(got)))
       return from + (static_cast<const char*>(lf) - probe) + 1;
@@ -39,7 +31,7 @@ int64_t after_last_line_feed(int fd, int64_t limit, char* probe) {
   while (limit > 0) {
     int64_t from = std::max<int64_t>(0, limit - static_cast<int64_t>(kProbeBytes));
     size_t want = static_cast<size_t>(limit - from);
-    ssize_t got = read_at(fd, probe, want, from);
+    long got = read_file_at(fd, probe, want, from);
     if (got < 0) return -1;
     if (static_cast<size_t>(got) < want) {  // the file is shorter than it was
       limit = from + got;

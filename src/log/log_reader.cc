@@ -101,19 +101,18 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
 
 // The line feeds in the first `bytes` bytes of a log's text, so that the
 // lines read after a part an earlier run counted keep their numbers.
-static long long line_ends_before(std::string_view path, bool compressed, int64_t bytes) {
+static long long line_ends_before(std::string_view path, bool compressed, int64_t bytes,
+                                  char* block, size_t block_size) {
   long long lines = 0;
   int fd = open_for_reading(path);
   if (fd < 0) return 0;
   ByteSource source;
-  if (!compressed) byte_source_plain(source, fd);
-  else if (!byte_source_gzip(source, fd)) bytes = 0;
-  std::vector<char> buffer(64 * 1024);
+  if (!byte_source_open(source, fd, compressed)) bytes = 0;
   while (bytes > 0) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(buffer.size())));
-    long got = byte_source_read(source, buffer.data(), want);
+    size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(block_size)));
+    long got = byte_source_read(source, block, want);
     if (got <= 0) break;
-    lines += std::count(buffer.data(), buffer.data() + got, '\n');
+    lines += std::count(block, block + got, '\n');
     bytes -= got;
   }
   close_file(fd);
@@ -134,11 +133,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   read.modified_ns = open_file_stamp(fd).modified_ns;
   read.compressed = is_gzip_name(path);
   ByteSource source;
-  if (!read.compressed) {
-    byte_source_plain(source, fd);
-  } else if (!byte_source_gzip(source, fd)) {
-    fatal(console, "out of memory\n");
-  }
+  if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
   LogFileState state = file_state(run);
   // Positions are kept only in the history a run appends to.
   bool positioned = run.settings.write_history != 0;
@@ -169,7 +164,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   }
   run.unparsed.first_line = 1;
   if (!run.unparsed.path.empty() && read.counted_from > 0)
-    run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from);
+    run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from, block, block_size);
   int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
                                   positioned ? &hash : nullptr, block, block_size);
   read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);

@@ -13,11 +13,7 @@ static void rewind_source(Console& console, const std::string& shown, ByteSource
                           bool compressed) {
   int fd = source.fd;
   if (!seek_file(fd, 0)) fatal(console, "cannot open log file (%s) for input\n", shown.c_str());
-  if (!compressed) {
-    byte_source_plain(source, fd);
-  } else if (!byte_source_gzip(source, fd)) {
-    fatal(console, "out of memory\n");
-  }
+  if (!byte_source_open(source, fd, compressed)) fatal(console, "out of memory\n");
 }
 
 // Feeds the scan the source's bytes until it has its answer or the text ends.
@@ -101,11 +97,7 @@ bool log_counted_elsewhere(Console& console, const std::string& path, bool compr
   int fd = open_for_reading(path);
   if (fd < 0) return true;
   ByteSource source;
-  if (!compressed) {
-    byte_source_plain(source, fd);
-  } else if (!byte_source_gzip(source, fd)) {
-    fatal(console, "out of memory\n");
-  }
+  if (!byte_source_open(source, fd, compressed)) fatal(console, "out of memory\n");
   constexpr size_t kCheckBlockSize = 64 * 1024;
   std::unique_ptr<char[]> block(new char[kCheckBlockSize]);
   CountedPrefixScan scan;

@@ -1,13 +1,11 @@
 #include "log/parallel_log.h"
 
 #include <algorithm>
-#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <condition_variable>
@@ -169,8 +167,7 @@ bool hash_range(int fd, ContentHash& hash, int64_t from, int64_t to) {
   std::unique_ptr<char[]> buffer(new char[kHashBlock]);
   while (from < to) {
     size_t want = static_cast<size_t>(std::min<int64_t>(kHashBlock, to - from));
-    ssize_t got = pread(fd, buffer.get(), want, from);
-    if (got < 0 && errno == EINTR) continue;
+    long got = read_file_at(fd, buffer.get(), want, from);
     if (got <= 0) return false;
     content_hash_update(hash, buffer.get(), static_cast<size_t>(got));
     from += got;

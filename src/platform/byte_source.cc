@@ -39,6 +39,12 @@ bool byte_source_gzip(ByteSource& source, int fd) {
   return true;
 }
 
+bool byte_source_open(ByteSource& source, int fd, bool compressed) {
+  if (compressed) return byte_source_gzip(source, fd);
+  byte_source_plain(source, fd);
+  return true;
+}
+
 static long read_fd(ByteSource& source, void* buffer, size_t capacity) {
   for (;;) {
     ssize_t got = read(source.fd, buffer, capacity);

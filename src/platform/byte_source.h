@@ -23,6 +23,8 @@ void byte_source_plain(ByteSource& source, int fd);
 // Decompresses the gzip data of fd (one member or several in a row); false
 // when the decompressor could not be set up.
 bool byte_source_gzip(ByteSource& source, int fd);
+// One or the other: decompressed when `compressed`; false as byte_source_gzip.
+bool byte_source_open(ByteSource& source, int fd, bool compressed);
 
 // Up to `capacity` bytes: how many came, 0 at the end, -1 on a failure
 // (which sets `failed`). The descriptor stays open.

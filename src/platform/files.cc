@@ -32,12 +32,6 @@ void close_file(int fd) {
   if (fd >= 0) close(fd);
 }
 
-long long open_file_size(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return -1;
-  return static_cast<long long>(st.st_size);
-}
-
 static FileStamp stamp_of(const struct stat& st) {
   return FileStamp{static_cast<long long>(st.st_size),
                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
@@ -59,11 +53,9 @@ bool seek_file(int fd, long long offset) {
   return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
-long long file_size(std::string_view path) {
-  struct stat st;
-  if (stat(resolve_path(path).c_str(), &st) != 0) return -1;
-  return static_cast<long long>(st.st_size);
-}
+long long open_file_size(int fd) { return open_file_stamp(fd).size; }
+
+long long file_size(std::string_view path) { return file_stamp(path).size; }
 
 int open_for_locked_append(std::string_view path) {
   std::string os = resolve_path(path);
@@ -77,6 +69,13 @@ int open_for_locked_append(std::string_view path) {
     return -1;
   }
   return fd;
+}
+
+long read_file_at(int fd, char* buffer, size_t length, long long offset) {
+  for (;;) {
+    ssize_t got = pread(fd, buffer, length, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
 }
 
 bool write_all(int fd, std::string_view data) {

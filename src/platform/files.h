@@ -3,6 +3,7 @@
 // case and both separators work.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct FileStamp {
 // Of an open file, or of a path (links followed); size -1 when unknown.
 FileStamp open_file_stamp(int fd);
 FileStamp file_stamp(std::string_view path);
+
+// Reads up to `length` bytes at `offset` of an open file, leaving its
+// reading position as it was: how many came, 0 at its end, -1 on an error.
+long read_file_at(int fd, char* buffer, size_t length, long long offset);
 
 // Moves an open file's reading position; false when that failed.
 bool seek_file(int fd, long long offset);

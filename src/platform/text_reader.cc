@@ -7,6 +7,7 @@
 
 #include "platform/byte_source.h"
 #include "platform/content_hash.h"
+#include "platform/files.h"
 
 void text_reader_start(TextReader& reader, int fd, char* buffer, size_t capacity,
                        size_t max_piece) {
@@ -39,9 +40,7 @@ static ssize_t read_more(TextReader& r, char* into, size_t capacity) {
     if (r.next_read >= r.limit) return 0;
     if (static_cast<int64_t>(capacity) > r.limit - r.next_read)
       capacity = static_cast<size_t>(r.limit - r.next_read);
-    do {
-      got = pread(r.fd, into, capacity, r.next_read);
-    } while (got < 0 && errno == EINTR);
+    got = read_file_at(r.fd, into, capacity, r.next_read);
     if (got > 0) r.next_read += got;
     return got;
   }

@@ -10,7 +10,6 @@ DuplicateModel build_duplicate_model(StatsStore& stats, const RunSettings& setti
     if (node.dupe_list.empty()) continue;
     DupeBlock block;
     block.address = node.address;
-    block.echo_dupes = node.echo_dupes;
     block.areas = DupeAreaList(stats, node.dupe_list);
     for (const DupeEntry& dupe : node.dupe_list) model.total += dupe.count;
     model.blocks.push_back(std::move(block));

@@ -3,9 +3,13 @@
 #include "reports/node_sorts.h"
 #include "reports/percent.h"
 
-static float node_share(const NodeStats& node, const NetworkModel& totals, char key) {
-  float share = 0;
-  if (totals.packet_bytes != 0) share = percent_of(node.packet_bytes, totals.packet_bytes);
+static float packet_byte_share(const NodeStats& node, const NetworkModel& totals) {
+  return totals.packet_bytes == 0 ? 0 : percent_of(node.packet_bytes, totals.packet_bytes);
+}
+
+static float node_share(const NodeStats& node, const NetworkModel& totals, char key,
+                        float byte_share) {
+  float share = byte_share;
   if (key == 'D' && totals.echo_dupes != 0) share = percent_of(node.echo_dupes, totals.echo_dupes);
   if (key == 'I' && totals.echo_in != 0) share = percent_of(node.echo_in, totals.echo_in);
   return share;
@@ -41,13 +45,11 @@ NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings)
     row.echo_dupes = node.echo_dupes;
     row.netmail_in = node.netmail_in;
     row.netmail_out = node.netmail_out;
-    row.share_percent = node_share(node, model, settings.net_sort);
+    row.byte_share_percent = packet_byte_share(node, model);
+    row.share_percent = node_share(node, model, settings.net_sort, row.byte_share_percent);
     row.listed = has_traffic(node);
     if (row.listed) ++model.listed;
-    // Only the JSON document lists them here; the duplicate report has its own.
-    if (settings.write_json)
-      for (const DupeEntry& dupe : node.dupe_list)
-        row.dupes.push_back(AreaDupes{dupe_tag(stats, dupe), dupe.count});
+    row.dupes = DupeAreaList(stats, node.dupe_list);
     model.rows.push_back(std::move(row));
   }
   return model;

@@ -4,17 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/run_settings.h"
+#include "reports/area_dupes.h"
 #include "stats/stats_store.h"
-
-// An area in which an address sent duplicates, and how many.
-struct AreaDupes {
-  std::string_view area;  // the area tag, held by the statistics store's tag pool
-  uint32_t count = 0;  // duplicates from the address in it
-};
 
 struct NodeRow {
   std::string address;        // as the log named it (zones above 4095 repaired)
@@ -29,10 +23,9 @@ struct NodeRow {
   // Its share in percent, single precision as the TRAFFIC column shows it:
   // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
   float share_percent = 0;
+  float byte_share_percent = 0;  // its share of packet bytes, whatever the order
   bool listed = false;        // the report shows it (it has inbound traffic)
-  // Its duplicates by area, in the order they were first seen (with --json
-  // only: on a large log they are many, and only the JSON document lists them).
-  std::vector<AreaDupes> dupes;
+  DupeAreaList dupes;  // its duplicates by area, in the order they were first seen
 };
 
 struct NetworkModel {

@@ -33,7 +33,7 @@ ReportModel small_model() {
   node.listed = true;
   model.network.rows = {node};
   model.network.packet_bytes = 100;
-  model.dupes.blocks = {{"1:234/99", 1, {{"AREA3", 1}}}};
+  model.dupes.blocks = {{"1:234/99", {{"AREA3", 1}}}};
   model.dupes.total = 1;
   model.zero.tags = {"QUIET"};
   model.zero.area_count = 26;
