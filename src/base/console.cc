@@ -1,24 +1,13 @@
 #include "base/console.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
-#include <vector>
+
+#include "base/text_format.h"
 
 static void console_vprint(Console& console, const char* format, va_list args) {
-  char small[512];
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof small) {
-    console_write(console, std::string_view(small, static_cast<size_t>(n)));
-    return;
-  }
-  std::vector<char> big(static_cast<size_t>(n) + 1);
-  std::vsnprintf(big.data(), big.size(), format, args);
-  console_write(console, std::string_view(big.data(), static_cast<size_t>(n)));
+  console_write(console, vformat_text(format, args));
 }
 
 static void write_err(Console& console, std::string_view text) {

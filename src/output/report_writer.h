@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/run_settings.h"
+#include "base/text_format.h"
 #include "output/report_context.h"
 #include "platform/replacement_file.h"
 
@@ -40,9 +41,6 @@ struct ReportWriter {
   RunHeading heading;
   ReplacementFile replacement;  // report_file until it is put in place at the end
 };
-
-// A printf-formatted text.
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes a text, without a line end, to every active sink; the first call of
 // the run writes the run heading before it.
