@@ -2,8 +2,8 @@
 
 #include "html/html_page.h"
 #include "platform/clock.h"
-#include "platform/whole_file.h"
 #include "run/banner.h"
+#include "run/data_outputs.h"
 #include "run/long_options.h"
 #include "run/run_state.h"
 
@@ -19,21 +19,11 @@ void apply_html_option(RunState& run, std::string_view value) {
 bool write_html_output(RunState& run) {
   const std::string& path = run.settings.html_file;
   if (path.empty()) return true;
-  if (path != "-") console_info(run.console, "writing HTML page to %s\n", path.c_str());
   PageContext context;
   context.program = kVersion;
   context.title = run.settings.title;
   context.generated = iso8601_local(local_time_now());
   context.show_outbound = run.settings.show_outbound != 0;
   std::string page = render_html_page(run.model, context);
-  if (path == "-") {
-    console_flush(run.console);
-    if (write_standard_output(page)) return true;
-    console_print(run.console, "error writing HTML page to standard output\n");
-    return false;
-  }
-  std::string error;
-  if (replace_file_whole(path, page, error)) return true;
-  console_print(run.console, "error writing HTML page %s: %s\n", path.c_str(), error.c_str());
-  return false;
+  return write_document(run.console, path, page, "HTML page", "HTML page");
 }

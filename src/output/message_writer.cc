@@ -10,8 +10,8 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "platform/replacement_file.h"
 #include "platform/stored_files.h"
+#include "platform/whole_file.h"
 #include "output/report_writer.h"
 #include "stats/text_scan.h"
 
@@ -378,14 +378,9 @@ static bool store_waiting_parts(ReportContext& out) {
   MessageWriter& messages = out.messages;
   if (messages.waiting.empty()) return false;
   // The serials given out are kept before any part carrying one is stored.
-  ReplacementFile serials;
-  bool kept = open_replacement(messages.folder + kSerialFileName, serials);
-  if (kept) {
-    std::string text = serial_file_text(messages.last_serial);
-    kept = std::fwrite(text.data(), 1, text.size(), serials.stream) == text.size();
-    if (!commit_replacement(serials)) kept = false;
-  }
-  if (!kept) {
+  std::string error;
+  if (!replace_file_whole(messages.folder + kSerialFileName, serial_file_text(messages.last_serial),
+                          error)) {
     messages.write_failed = true;
     console_print(out.console, "error writing message %s%s\n", messages.dir.c_str(),
                   kSerialFileName);

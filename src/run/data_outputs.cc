@@ -66,48 +66,52 @@ void check_data_outputs(RunState& run) {
                         "cairnlog: --json - and --html - both write to standard output\n");
 }
 
-static void write_json(RunState& run) {
-  const RunSettings& settings = run.settings;
-  std::string text = json_document(run.model, settings, local_time_now());
-  if (settings.json_file == "-") {
-    console_flush(run.console);
-    if (!write_standard_output(text)) {
-      console_print(run.console, "error writing JSON to standard output\n");
-      run.json_write_failed = true;
-    }
-    return;
+bool write_document(Console& console, const std::string& path, std::string_view text,
+                    const char* name, const char* file_name) {
+  if (path == "-") {
+    console_flush(console);
+    if (write_standard_output(text)) return true;
+    console_print(console, "error writing %s to standard output\n", name);
+    return false;
   }
-  console_info(run.console, "writing JSON to %s\n", settings.json_file.c_str());
+  console_info(console, "writing %s to %s\n", name, path.c_str());
   std::string error;
-  if (!replace_file_whole(settings.json_file, text, error)) {
-    console_print(run.console, "error writing JSON file %s: %s\n", settings.json_file.c_str(),
-                  error.c_str());
-    run.json_write_failed = true;
-  }
+  if (replace_file_whole(path, text, error)) return true;
+  console_print(console, "error writing %s %s: %s\n", file_name, path.c_str(), error.c_str());
+  return false;
 }
 
-static void write_csv(RunState& run) {
+static bool write_json(RunState& run) {
+  const RunSettings& settings = run.settings;
+  std::string text = json_document(run.model, settings, local_time_now());
+  return write_document(run.console, settings.json_file, text, "JSON", "JSON file");
+}
+
+static bool write_csv(RunState& run) {
   const std::string& dir = run.settings.csv_dir;
   console_info(run.console, "writing CSV files to %s\n", dir.c_str());
   std::string error;
   if (!ensure_directory(dir, error)) {
     console_print(run.console, "error writing CSV files to %s: %s\n", dir.c_str(), error.c_str());
-    run.csv_write_failed = true;
-    return;
+    return false;
   }
   std::string prefix = dir;
   if (!is_path_separator(prefix.back())) prefix += '/';
+  bool ok = true;
   for (const CsvFile& file : csv_files(run.model)) {
     std::string path = prefix + file.name;
     if (!replace_file_whole(path, file.text, error)) {
       console_print(run.console, "error writing CSV file %s: %s\n", path.c_str(), error.c_str());
-      run.csv_write_failed = true;
+      ok = false;
     }
   }
+  return ok;
 }
 
-void write_data_outputs(RunState& run) {
-  if (run.settings.write_csv) write_csv(run);
-  if (run.settings.write_json) write_json(run);
-  if (!write_html_output(run)) run.html_write_failed = true;
+bool write_data_outputs(RunState& run) {
+  bool ok = true;
+  if (run.settings.write_csv && !write_csv(run)) ok = false;
+  if (run.settings.write_json && !write_json(run)) ok = false;
+  if (!write_html_output(run)) ok = false;
+  return ok;
 }

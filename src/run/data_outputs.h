@@ -3,6 +3,7 @@
 // the reports stage.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/console.h"
@@ -26,5 +27,12 @@ bool data_outputs_requested(const RunState& run);
 void check_data_outputs(RunState& run);
 
 // Writes the JSON document, the CSV files and the HTML page the run asked
-// for from the report model. A failure prints its line and sets the run's failure flags.
-void write_data_outputs(RunState& run);
+// for from the report model. False when one was not written; each failure
+// has printed its line.
+bool write_data_outputs(RunState& run);
+
+// Writes a whole document to standard output ("-") or to the file `path`,
+// with the console lines that name it (`name`, and `file_name` for the
+// file). False, after the line saying why, when it did not arrive whole.
+bool write_document(Console& console, const std::string& path, std::string_view text,
+                    const char* name, const char* file_name);

@@ -119,13 +119,12 @@ int run_program(RunState& run, int argc, const char* const* argv) {
 
   message_store_series(out);
   if (!close_report_file(out)) run.report_write_failed = true;
-  write_data_outputs(run);
+  bool data_outputs_written = write_data_outputs(run);
 
   // A failed output must not pass for success, and the logs it was made
   // from are then the only copy of what it should have held.
   bool output_failed = run.report_write_failed || run.messages.write_failed ||
-                       run.history_write_failed || run.json_write_failed || run.csv_write_failed ||
-                       run.unparsed.failed || run.html_write_failed;
+                       run.history_write_failed || !data_outputs_written || run.unparsed.failed;
   int status = output_failed ? 1 : 0;
   // The figures lack what a log held beyond the point its reading failed.
   for (const LogFileRead& read : run.logs_read)

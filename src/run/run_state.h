@@ -63,9 +63,6 @@ struct RunState {
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
-  bool json_write_failed = false;     // the --json document was not written
-  bool html_write_failed = false;     // the --html page was not written
-  bool csv_write_failed = false;      // a --csv file was not written
   // With -l: the log positions of the history file appended to, as read
   // before the logs, and how far that file was read for them.
   std::vector<LogPosition> earlier_positions;
