@@ -74,8 +74,9 @@ class ChunkParser {
   bool sets_context(std::string_view text) {
     if (first_word_char(text) != 'E') return false;
     if (!period_) return true;
+    std::string_view key = day_key(text);
     DayNumber day = 0;
-    return day_key_date(day_key(text), day) && day_selected(selection_, console_, day_key(text));
+    return day_key_date(key, day) && day_selected(selection_, console_, key);
   }
 
   // True when the store of a segment could not take the next line exactly.

@@ -55,8 +55,6 @@ bool seek_file(int fd, long long offset) {
 
 long long open_file_size(int fd) { return open_file_stamp(fd).size; }
 
-long long file_size(std::string_view path) { return file_stamp(path).size; }
-
 int open_for_locked_append(std::string_view path) {
   std::string os = resolve_path(path);
   // Readable too where that is allowed: the appender reads what other runs

@@ -33,10 +33,6 @@ long read_file_at(int fd, char* buffer, size_t length, long long offset);
 // Moves an open file's reading position; false when that failed.
 bool seek_file(int fd, long long offset);
 
-// Current size of a file in bytes, -1 when it cannot be read.
-long long file_size(std::string_view path);
-
-
 // Opens a file for appending, creating it when missing, and takes an
 // exclusive advisory lock without waiting: -1 when it cannot be opened or
 // another process holds the lock.
