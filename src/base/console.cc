@@ -77,12 +77,8 @@ void console_verror(Console& console, const char* format, va_list args) {
   int n = std::vsnprintf(text, sizeof text, format, args);
   if (n < 0) return;
   size_t length = std::min(static_cast<size_t>(n), sizeof text - 1);
-  if (console.capture_err) {
-    console.capture_err->append(text, length);
-    return;
-  }
-  std::fflush(console.out);
-  std::fwrite(text, 1, length, console.err);
+  if (!console.capture_err) std::fflush(console.out);
+  write_err(console, std::string_view(text, length));
 }
 
 void console_error(Console& console, const char* format, ...) {
@@ -116,13 +112,8 @@ void fatal(Console& console, const char* format, ...) {
 int console_end_status(Console& console, int status) {
   console_flush(console);
   if (console.capture || !(console.write_failed || std::ferror(console.out))) return status;
-  static const char kLine[] = "cairnlog: write error on standard output\n";
-  if (console.capture_err) {
-    console.capture_err->append(kLine);
-  } else {
-    std::fwrite(kLine, 1, sizeof kLine - 1, console.err);
-    std::fflush(console.err);
-  }
+  write_err(console, "cairnlog: write error on standard output\n");
+  if (!console.capture_err) std::fflush(console.err);
   return status == 0 ? 1 : status;
 }
 
