@@ -1,5 +1,7 @@
 #include "run/run_sequence.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "areas/areas_file.h"
@@ -28,7 +30,8 @@ static const LogFileRead* read_record(const RunState& run, const std::string& pa
   return nullptr;
 }
 
-void delete_log_files(RunState& run) {
+bool delete_log_files(RunState& run) {
+  bool all_deleted = true;
   for (const LogFile& file : find_log_files(run.settings)) {
     if (file.standard_input) continue;
     const std::string& path = file.path;
@@ -53,9 +56,16 @@ void delete_log_files(RunState& run) {
                     lower.c_str());
       continue;
     }
+    if (!delete_file(path)) {
+      int reason = errno;
+      console_error(run.console, "cairnlog: cannot delete %s: %s\n", lower.c_str(),
+                    std::strerror(reason));
+      all_deleted = false;
+      continue;
+    }
     console_info(run.console, "deleting log file %s\n", lower.c_str());
-    delete_file(path);
   }
+  return all_deleted;
 }
 
 // Merging a history file into the block appended to it would store every
@@ -136,7 +146,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
       // The logs still hold the days outside the period.
       console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
-      delete_log_files(run);
+      if (!delete_log_files(run)) status = 1;
     }
   }
   return console_end_status(run.console, status);
