@@ -41,7 +41,9 @@ static std::string final_target(std::string path, bool& replaceable, int& mode) 
     }
     if (S_ISREG(st.st_mode)) {
       replaceable = true;
-      mode = static_cast<int>(st.st_mode & 07777);
+      // The permission bits only: a report is no program, so never
+      // set-user-ID, set-group-ID or sticky.
+      mode = static_cast<int>(st.st_mode & 0777);
       return path;
     }
     if (!S_ISLNK(st.st_mode)) return path;

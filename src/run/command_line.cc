@@ -92,10 +92,11 @@ std::string message_directory(std::string_view value) {
   return join_path(split_path(rest));
 }
 
-// An invalid sort or report letter: its message and the short usage text.
+// An invalid sort or report letter: its message, the short usage text, and
+// status 2, so a job with a mistyped letter never passes for a run.
 [[noreturn]] void letter_error(Console& console, const char* message) {
   console_write(console, message);
-  show_usage(console, 1, 0);
+  show_usage(console, 1, 2);
 }
 
 void select_reports(RunState& run, std::string_view letters) {

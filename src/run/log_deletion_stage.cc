@@ -59,7 +59,8 @@ static const LogFileRead* read_record(const RunState& run, const std::string& pa
   return nullptr;
 }
 
-void delete_log_files(RunState& run) {
+bool delete_log_files(RunState& run) {
+  bool all_deleted = true;
   for (const LogFile& file : find_log_files(run.settings)) {
     if (file.standard_input) continue;
     const std::string& path = file.path;
@@ -78,6 +79,7 @@ void delete_log_files(RunState& run) {
       continue;
     }
     if (!delete_one_log(run.console, path, FileStamp{read->size, read->modified_ns}))
-      run.deletion_failed = true;
+      all_deleted = false;
   }
+  return all_deleted;
 }

@@ -18,5 +18,6 @@ void restore_hidden_logs_for(RunState& run, const std::string& pattern);
 bool delete_one_log(Console& console, const std::string& path, const FileStamp& counted);
 
 // Deletes the files matching the log file patterns that this run counted
-// to their end and that are unchanged since (-k).
-void delete_log_files(RunState& run);
+// to their end and that are unchanged since (-k); false when one that was
+// due could not be deleted (told on standard error).
+bool delete_log_files(RunState& run);

@@ -103,8 +103,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
       // The logs still hold the days outside the period.
       console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
-      delete_log_files(run);
-      if (run.deletion_failed) status = 1;
+      if (!delete_log_files(run)) status = 1;
     }
   }
   return console_end_status(run.console, status);

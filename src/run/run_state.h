@@ -60,7 +60,6 @@ struct RunState {
   ReportModel model;  // the reports of the run, once computed
   bool history_write_failed = false;  // the history block could not be written
   bool report_write_failed = false;   // the report file had a write error
-  bool deletion_failed = false;       // -k could not delete a counted log
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing

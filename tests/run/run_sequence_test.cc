@@ -34,6 +34,26 @@ TEST_F(DeletionTest, DeletesProcessedLogsWhenEveryOutputSucceeded) {
   EXPECT_FALSE(file_exists(dir.file("CAIRN.LOG")));
 }
 
+TEST_F(DeletionTest, ALogThatCannotBeDeletedFailsTheRun) {
+  // A folder the run may read but not write; root writes into any, so it
+  // runs as nobody there.
+  BinaryResult r;
+  std::vector<std::string> args = {"CAIRN.LOG", "-k", "-rx"};
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    r = run_binary_as(65534, dir.path, args);
+    if (r.status == 126) GTEST_SKIP() << "cannot switch to another user";
+  } else {
+    ASSERT_EQ(chmod(dir.path.c_str(), 0555), 0);
+    r = run_binary(dir.path, args);
+    chmod(dir.path.c_str(), 0755);
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "cairnlog: cannot delete cairn.log: Permission denied\n");
+  EXPECT_EQ(r.output.find("deleting log file"), std::string::npos) << r.output;
+  EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
+}
+
 TEST_F(DeletionTest, KeepsLogsWhenTheReportFileCouldNotBeWritten) {
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-o/dev/full"});
   EXPECT_EQ(r.status, 1);
@@ -67,7 +87,7 @@ TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
   write_file(dir.file("CAIRN2.LOG"), std::string(kLog) + "B 01-18-1994 00:00:01 begin\r\n");
   write_file(dir.file("CAIRN3.LOG"), kLog);  // appeared after the reading: kept unread
   out.clear();
-  delete_log_files(run);
+  EXPECT_TRUE(delete_log_files(run));
   std::string prefix = ascii_lower(dir.path);
   EXPECT_EQ(out, "deleting log file " + prefix + "/cairn.log\n" + "log file " + prefix +
                      "/cairn2.log changed while processing, not deleted\n" +
