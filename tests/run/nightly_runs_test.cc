@@ -52,7 +52,8 @@ static void wait_until_reading_pipe(pid_t pid) {
 
 // Starts the binary in `dir` with standard input from a pipe whose write
 // end is returned in `feed`, and standard output into `output` (a file).
-static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed) {
+static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed,
+                               const char* report = "-rx") {
   int input[2];
   if (pipe(input) != 0) return -1;
   pid_t pid = fork();
@@ -63,7 +64,7 @@ static pid_t start_waiting_run(const std::string& dir, const std::string& output
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(CAIRNLOG_BINARY, CAIRNLOG_BINARY, "CAIRN.LOG", "-", "-l", "-k", "-rx",
+    execl(CAIRNLOG_BINARY, CAIRNLOG_BINARY, "CAIRN.LOG", "-", "-l", "-k", report, "-mMSGS",
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -207,9 +208,10 @@ TEST_F(NightlyRunsTest, OfTwoOverlappingRunsOnlyOneCounts) {
   // standard input, a second log, while the quick run does the whole job.
   ScopedTempDir logs;
   int feed = -1;
-  pid_t slow = start_waiting_run(dir.path, logs.file("slow.txt"), feed);
+  mkdir(dir.file("MSGS").c_str(), 0755);
+  pid_t slow = start_waiting_run(dir.path, logs.file("slow.txt"), feed, "-rt");
   ASSERT_GT(slow, 0);
-  BinaryResult quick = nightly();
+  BinaryResult quick = run_binary(dir.path, {"CAIRN.LOG", "-l", "-k", "-rt", "-mMSGS"});
   EXPECT_EQ(quick.status, 0) << quick.output;
   write_file(dir.file("CAIRN.LOG"), log);  // as if the quick run had kept it
   close(feed);
@@ -221,6 +223,9 @@ TEST_F(NightlyRunsTest, OfTwoOverlappingRunsOnlyOneCounts) {
       << slow_out;
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
   EXPECT_EQ(history_report(dir.path), once);
+  // One series is posted, the quick run's: the refused run publishes none.
+  EXPECT_EQ(run_shell(dir.file("MSGS"), "ls -A").output, "2.msg\nERR\n");
+  EXPECT_EQ(slow_out.find("writing message part"), std::string::npos) << slow_out;
 }
 
 TEST_F(NightlyRunsTest, DeletionKeepsWhatThisRunDidNotCount) {
