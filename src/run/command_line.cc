@@ -6,6 +6,7 @@
 #include "log/log_files.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
+#include "run/log_deletion_stage.h"
 #include "run/long_options.h"
 #include "stats/text_scan.h"
 
@@ -128,6 +129,7 @@ void select_reports(RunState& run, std::string_view letters) {
 void take_log_pattern(RunState& run, const char* argument) {
   std::string_view pattern = argument;
   if (pattern.size() > kMaxPathLength) fatal(run.console, "path too long: %s\n", argument);
+  restore_hidden_logs_for(run, argument);
   if (pattern != kStandardInputPattern && find_files(pattern).empty())
     fatal(run.console, "unable to locate file matching (%s)\n", argument);
   RunSettings& s = run.settings;
