@@ -58,7 +58,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
                          d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
         r.number(v);
     }
-  files.push_back({"days.csv", std::move(days)});
+  files.push_back({std::string(kCsvFileNames[0]), std::move(days)});
 
   std::string nodes;
   header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
@@ -73,7 +73,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
       r.percent(n.share_percent);
       r.flag(n.listed);
     }
-  files.push_back({"nodes.csv", std::move(nodes)});
+  files.push_back({std::string(kCsvFileNames[1]), std::move(nodes)});
 
   std::string areas;
   header(areas, {"tag", "total", "sent", "dupes", "average", "max_day", "min_day",
@@ -91,7 +91,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         r.field("");
       r.flag(a.quiet);
     }
-  files.push_back({"areas.csv", std::move(areas)});
+  files.push_back({std::string(kCsvFileNames[2]), std::move(areas)});
 
   std::string dupes;
   header(dupes, {"address", "area", "count"});
@@ -103,6 +103,6 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         r.field(d.area);
         r.number(d.count);
       }
-  files.push_back({"dupes.csv", std::move(dupes)});
+  files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
   return files;
 }

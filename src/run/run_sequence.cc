@@ -17,6 +17,7 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/data_outputs.h"
+#include "run/log_refusals.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
 #include "stats/tables.h"
@@ -101,6 +102,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
     settings.write_report_file = 1;
   check_data_outputs(run);
+  refuse_misplaced_files(run);
 
   if (settings.read_history && settings.write_history) refuse_same_history_file(run);
   if (settings.write_history) read_history_positions(run);
