@@ -76,7 +76,8 @@ static void refuse_same_history_file(RunState& run) {
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   EarlyOptions start;
-  start.period.today = day_of_local_time(local_time_now());
+  run.started = local_time_now();
+  start.period.today = day_of_local_time(run.started);
   EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
