@@ -15,4 +15,7 @@ void prepare_process() {
   }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // A write lease that breaks (-k, while a log is deleted) is noticed by
+  // asking, not by its signal.
+  std::signal(SIGIO, SIG_IGN);
 }

@@ -1,8 +1,6 @@
 #include "platform/replacement_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "platform/dir_search.h"
+#include "platform/process_names.h"
 
 // Links followed before a name counts as unresolvable (the system's own
 // limit on nested links).
@@ -42,7 +41,9 @@ static std::string final_target(std::string path, bool& replaceable, int& mode) 
     }
     if (S_ISREG(st.st_mode)) {
       replaceable = true;
-      mode = static_cast<int>(st.st_mode & 07777);
+      // The permission bits only: a report is no program, so never
+      // set-user-ID, set-group-ID or sticky.
+      mode = static_cast<int>(st.st_mode & 0777);
       return path;
     }
     if (!S_ISLNK(st.st_mode)) return path;
@@ -58,26 +59,8 @@ static std::string final_target(std::string path, bool& replaceable, int& mode) 
 // Temporary files of the same final file left by runs that were killed
 // before they could remove them: named after a process that is gone.
 static void remove_stale_temporaries(const std::string& folder, const std::string& prefix) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (struct dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());
-    size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos) continue;
-    long pid = 0;
-    for (char c : rest.substr(0, dash)) {
-      if (c < '0' || c > '9' || pid > 1 << 30) {
-        pid = -1;
-        break;
-      }
-      pid = pid * 10 + (c - '0');
-    }
-    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    unlinkat(dirfd(dir), entry->d_name, 0);
-  }
-  closedir(dir);
+  for (const OwnedName& stale : names_of_dead_runs(folder, prefix))
+    unlink((folder + "/" + stale.name).c_str());
 }
 
 bool open_replacement(std::string_view name, ReplacementFile& file) {

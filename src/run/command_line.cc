@@ -6,6 +6,7 @@
 #include "log/log_files.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
+#include "run/log_deletion_stage.h"
 #include "run/long_options.h"
 #include "stats/text_scan.h"
 
@@ -91,10 +92,11 @@ std::string message_directory(std::string_view value) {
   return join_path(split_path(rest));
 }
 
-// An invalid sort or report letter: its message and the short usage text.
+// An invalid sort or report letter: its message, the short usage text, and
+// status 2, so a job with a mistyped letter never passes for a run.
 [[noreturn]] void letter_error(Console& console, const char* message) {
   console_write(console, message);
-  show_usage(console, 1, 0);
+  show_usage(console, 1, 2);
 }
 
 void select_reports(RunState& run, std::string_view letters) {
@@ -127,6 +129,7 @@ void select_reports(RunState& run, std::string_view letters) {
 void take_log_pattern(RunState& run, const char* argument) {
   std::string_view pattern = argument;
   if (pattern.size() > kMaxPathLength) fatal(run.console, "path too long: %s\n", argument);
+  restore_hidden_logs_for(run, argument);
   if (pattern != kStandardInputPattern && find_files(pattern).empty())
     fatal(run.console, "unable to locate file matching (%s)\n", argument);
   RunSettings& s = run.settings;

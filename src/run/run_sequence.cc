@@ -17,47 +17,11 @@
 #include "run/banner.h"
 #include "run/command_line.h"
 #include "run/data_outputs.h"
+#include "run/log_deletion_stage.h"
 #include "run/log_refusals.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
 #include "stats/tables.h"
-
-// The log stage's record of a log, or null when this run did not read it.
-static const LogFileRead* read_record(const RunState& run, const std::string& path) {
-  for (const LogFileRead& read : run.logs_read)
-    if (read.path == path) return &read;
-  return nullptr;
-}
-
-void delete_log_files(RunState& run) {
-  for (const LogFile& file : find_log_files(run.settings)) {
-    if (file.standard_input) continue;
-    const std::string& path = file.path;
-    std::string lower = ascii_lower(path);
-    const LogFileRead* read = read_record(run, path);
-    // Only what this run counted may go: a log it never read (with -i
-    // alone, or one that appeared meanwhile) still holds uncounted lines.
-    if (!read) {
-      console_print(run.console, "log file %s was not read by this run, not deleted\n",
-                    lower.c_str());
-      continue;
-    }
-    if (read->read_failed || !read->read_to_end) {
-      console_print(run.console, "log file %s could not be read to its end, not deleted\n",
-                    lower.c_str());
-      continue;
-    }
-    // The processor wrote to it after this run had found it; a later run
-    // counts the rest.
-    if (file_stamp(path) != FileStamp{read->size, read->modified_ns}) {
-      console_print(run.console, "log file %s changed while processing, not deleted\n",
-                    lower.c_str());
-      continue;
-    }
-    console_info(run.console, "deleting log file %s\n", lower.c_str());
-    delete_file(path);
-  }
-}
 
 // Merging a history file into the block appended to it would store every
 // figure of it a second time.
@@ -77,7 +41,8 @@ static void refuse_same_history_file(RunState& run) {
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   EarlyOptions start;
-  start.period.today = day_of_local_time(local_time_now());
+  run.started = local_time_now();
+  start.period.today = day_of_local_time(run.started);
   EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
@@ -108,6 +73,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.write_history) read_history_positions(run);
 
   if (settings.read_history) merge_history(run);
+  // A log hidden by a run killed while deleting it is back before its
+  // folder is read (a named pattern's already when it was checked).
+  if (!settings.log_file_given) restore_hidden_logs_for(run, settings.log_file);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
   if (settings.write_history) append_history(run);
@@ -138,7 +106,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
       // The logs still hold the days outside the period.
       console_print(run.console, "log files not deleted: a period was selected\n");
     } else {
-      delete_log_files(run);
+      if (!delete_log_files(run)) status = 1;
     }
   }
   return console_end_status(run.console, status);

@@ -5,6 +5,3 @@
 
 // Runs the whole program on the command line; returns the exit status.
 int run_program(RunState& run, int argc, const char* const* argv);
-
-// Deletes the files matching the log file pattern (-k).
-void delete_log_files(RunState& run);

@@ -40,6 +40,11 @@ TEST_F(ConsoleModesTest, AQuietRunPrintsOnlyWhatNeedsAttention) {
        "cairnlog: log files not deleted: output incomplete\n"},
       {{"NONE.LOG", "--quiet"}, 1, "cairnlog: unable to locate file matching (NONE.LOG)\n"},
       {{"--quiet", "-mNOWHERE/MSGS"}, 1, "cairnlog: Could not create message in NOWHERE/MSGS/\n"},
+      // A mistyped report letter fails the job rather than passing for a run.
+      {{"--quiet", "CAIRN.LOG", "-rq"}, 2,
+       "cairnlog: Report selection must be D|N|R|T|Z|A|X\n"
+       "cairnlog: Usage: CAIRNLOG [logfile] [-switches ...]\n"
+       "cairnlog: or: CAIRNLOG HELP  for more help\n"},
   };
   mkdir(dir.file("MSGS").c_str(), 0755);
   for (const Case& c : cases) {

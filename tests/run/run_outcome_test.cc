@@ -120,7 +120,7 @@ TEST_F(RunOutcomeTest, TheOldReportStaysWhenTheNewOneCannotBeCompleted) {
   }
 }
 
-TEST_F(RunOutcomeTest, TheReportReplacesItsFileThroughLinksWithTheModeItHad) {
+TEST_F(RunOutcomeTest, TheReportReplacesItsFileThroughLinksWithThePermissionsItHad) {
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
   ASSERT_EQ(symlink("real/R.RPT", dir.file("LINK.RPT").c_str()), 0);
   // A link that leads to nothing yet: the report is made where it leads.
@@ -139,5 +139,11 @@ TEST_F(RunOutcomeTest, TheReportReplacesItsFileThroughLinksWithTheModeItHad) {
   ASSERT_EQ(stat(dir.file("real/R.RPT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(read_file(dir.file("real/R.RPT")), first);
+  // The permission bits only: a set-user-ID, set-group-ID or sticky old
+  // report gives none of them to the new one.
+  ASSERT_EQ(chmod(dir.file("real/R.RPT").c_str(), 07755), 0);
+  EXPECT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-oLINK.RPT"}).status, 0);
+  ASSERT_EQ(stat(dir.file("real/R.RPT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
   EXPECT_FALSE(has_dot_file(dir.path) || has_dot_file(dir.file("real")));
 }
