@@ -71,7 +71,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
                          d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
         r.number(v);
     }
-  files.push_back({"days.csv", std::move(days)});
+  files.push_back({std::string(kCsvFileNames[0]), std::move(days)});
 
   std::string nodes;
   header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
@@ -86,7 +86,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
       r.percent(n.share_percent);
       r.flag(n.listed);
     }
-  files.push_back({"nodes.csv", std::move(nodes)});
+  files.push_back({std::string(kCsvFileNames[1]), std::move(nodes)});
 
   std::string areas;
   header(areas, {"tag", "total", "sent", "dupes", "average", "max_day", "min_day",
@@ -104,7 +104,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         r.cell("");
       r.flag(a.quiet);
     }
-  files.push_back({"areas.csv", std::move(areas)});
+  files.push_back({std::string(kCsvFileNames[2]), std::move(areas)});
 
   std::string dupes;
   header(dupes, {"address", "area", "count"});
@@ -116,6 +116,6 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         r.text(d.area);
         r.number(d.count);
       }
-  files.push_back({"dupes.csv", std::move(dupes)});
+  files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
   return files;
 }

@@ -4,7 +4,6 @@
 #include "history/history_block.h"
 #include "history/history_positions.h"
 #include "log/log_resume.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/replacement_file.h"
@@ -78,7 +77,7 @@ void append_history(RunState& run) {
   }
   console_info(run.console, "writing to history file (%s)\n", lower.c_str());
   // One write of the whole block: a reader or a crash never meets half of it.
-  std::string block = build_history_block(run.stats, local_time_now(), run.positions);
+  std::string block = build_history_block(run.stats, run.started, run.positions);
   long long size_before = open_file_size(fd);
   if (!write_all(fd, block) || !sync_file(fd)) {
     console_print(run.console, "Can't write history file (%s)\n", lower.c_str());

@@ -22,11 +22,6 @@ constexpr size_t kLogBlockSize = 256 * 1024;
 // The name a log from standard input goes by on the console.
 constexpr const char* kStandardInputName = "(standard input)";
 
-// Compressed logs are decompressed while they are read.
-static bool is_gzip_name(std::string_view path) {
-  return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
-}
-
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
 
@@ -131,7 +126,7 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   read.path = std::string(path);
   read.size = size;
   read.modified_ns = open_file_stamp(fd).modified_ns;
-  read.compressed = is_gzip_name(path);
+  read.compressed = is_compressed_log(path);
   ByteSource source;
   if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
   LogFileState state = file_state(run);

@@ -8,7 +8,6 @@
 #include "html/html_output.h"
 #include "json/json_document.h"
 #include "output/report_writer.h"
-#include "platform/clock.h"
 #include "platform/path.h"
 #include "platform/whole_file.h"
 #include "run/run_state.h"
@@ -83,7 +82,7 @@ bool write_document(Console& console, const std::string& path, std::string_view 
 
 static bool write_json(RunState& run) {
   const RunSettings& settings = run.settings;
-  std::string text = json_document(run.model, settings, local_time_now());
+  std::string text = json_document(run.model, settings, run.started);
   return write_document(run.console, settings.json_file, text, "JSON", "JSON file");
 }
 

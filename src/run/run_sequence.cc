@@ -18,6 +18,7 @@
 #include "run/command_line.h"
 #include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
+#include "run/log_refusals.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
 #include "stats/tables.h"
@@ -40,7 +41,8 @@ static void refuse_same_history_file(RunState& run) {
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   EarlyOptions start;
-  start.period.today = day_of_local_time(local_time_now());
+  run.started = local_time_now();
+  start.period.today = day_of_local_time(run.started);
   EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
     console_print(run.console, "%s\n", kVersion);
@@ -65,6 +67,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
     settings.write_report_file = 1;
   check_data_outputs(run);
+  refuse_misplaced_files(run);
 
   if (settings.read_history && settings.write_history) refuse_same_history_file(run);
   if (settings.write_history) read_history_positions(run);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct HistoryFileSeen {
 struct RunState {
   Console console;
   RunSettings settings;
+  // The local time the run started, read once: the period's today, the
+  // history block, the JSON document and the page all give this time.
+  std::tm started{};
   StatsStore stats;
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
   std::vector<LogFileRead> logs_read;
