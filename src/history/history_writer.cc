@@ -1,5 +1,6 @@
 #include "history/history_writer.h"
 
+#include "base/shown_text.h"
 #include "history/history_block.h"
 #include "history/history_positions.h"
 #include "log/log_resume.h"
@@ -49,7 +50,7 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
   scan_history(fd, from, scan);
   if (scan.incomplete_start >= 0) {
     console_print(run.console, "removing incomplete history block of %s from %s\n",
-                  scan.incomplete_date.c_str(), lower.c_str());
+                  shown_text(scan.incomplete_date).c_str(), lower.c_str());
     truncate_open_file(fd, scan.incomplete_start);
   }
   if (counted_by_another_run(run, scan.positions)) {
