@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "log/complete_lines.h"
 #include "log/log_files.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
@@ -50,7 +51,8 @@ static LogFileState file_state(RunState& run) {
 // (standard input): the progress lines then show no share. For compressed
 // data, progress and share are of the compressed bytes. A plain file large
 // enough is parsed on several threads; `hash`, when set, is fed every byte
-// counted. Returns the bytes taken from the source, or -1 when
+// counted. A plain source's bound (ByteSource::remaining) ends the reading
+// on every path alike. Returns the bytes taken from the source, or -1 when
 // that is not known.
 static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
@@ -63,9 +65,10 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
   int64_t taken = -1;
   // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
+  int64_t end = source.remaining >= 0 ? start + source.remaining : -1;
   bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
-                                       start, hash, block, block_size, state, progress,
+                                       start, end, hash, block, block_size, state, progress,
                                        read_failed, taken);
   if (!parallel) {
     TextReader reader;
@@ -114,6 +117,11 @@ static long long line_ends_before(std::string_view path, bool compressed, int64_
   return lines;
 }
 
+static void left_for_next_run(Console& console, int64_t bytes) {
+  console_info(console, "  %lld bytes after the last line end left for the next run\n",
+               static_cast<long long>(bytes));
+}
+
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
                    size_t block_size) {
   Console& console = run.console;
@@ -125,13 +133,18 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   LogFileRead read;
   read.path = std::string(path);
   read.size = size;
-  read.modified_ns = open_file_stamp(fd).modified_ns;
+  FileStamp opened = open_file_stamp(fd);
+  read.modified_ns = opened.modified_ns;
   read.compressed = is_compressed_log(path);
   ByteSource source;
   if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
   LogFileState state = file_state(run);
   // Positions are kept only in the history a run appends to.
   bool positioned = run.settings.write_history != 0;
+  // Where a log the processor may still be writing is counted to.
+  int64_t end = -1;
+  if (positioned && !read.compressed)
+    end = complete_lines_end(fd, opened, run.started_seconds, block, block_size);
   ContentHash hash;
   content_hash_reset(hash);
   int earlier = -1;
@@ -143,13 +156,15 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
     read.counted_from = position.counted;
     console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
                  static_cast<long long>(position.counted));
-    if (position.counted == size) {
+    if (position.counted == size || (end >= 0 && position.counted >= end)) {
       // Counted to its end: nothing more is read, and its position stays.
       LogPosition again = position;
       again.name = lower;
       run.positions.push_back(std::move(again));
       read.counted_to = position.counted;
       read.read_to_end = true;
+      read.left_in_line = end >= 0 ? std::max<int64_t>(0, opened.size - position.counted) : 0;
+      if (read.left_in_line > 0) left_for_next_run(console, read.left_in_line);
       read.size_when_read = open_file_size(fd);
       run.logs_read.push_back(std::move(read));
       close_file(fd);
@@ -160,11 +175,17 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   run.unparsed.first_line = 1;
   if (!run.unparsed.path.empty() && read.counted_from > 0)
     run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from, block, block_size);
+  if (end >= 0) source.remaining = end - read.counted_from;
   int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
                                   positioned ? &hash : nullptr, block, block_size);
   read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
   read.read_failed = source.failed;
   read.read_to_end = !source.failed;
+  // A text that ended before the end set (a Ctrl-Z) leaves nothing to come.
+  if (end >= 0 && !source.failed && read.counted_to == end && opened.size > end) {
+    read.left_in_line = opened.size - end;
+    left_for_next_run(console, read.left_in_line);
+  }
   read.period_left_out = state.period_left_out;
   read.size_when_read = open_file_size(fd);
   // A log the period read only in part gets no position: no later run may

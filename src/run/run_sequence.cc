@@ -41,7 +41,8 @@ static void refuse_same_history_file(RunState& run) {
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   EarlyOptions start;
-  run.started = local_time_now();
+  run.started_seconds = time_now();
+  run.started = local_time_at(run.started_seconds);
   start.period.today = day_of_local_time(run.started);
   EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {

@@ -25,6 +25,12 @@ static std::string first_lines(const std::string& text, int lines) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
+static std::string ascii_lower_text(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 static bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -97,6 +103,7 @@ struct NightlyRunsTest : ::testing::Test {
 
 TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
   std::string log = week_log();
+  std::string line_160 = first_lines(log, 160);
   struct Cut {
     const char* what;
     std::string first;
@@ -105,27 +112,91 @@ TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
       {"in the middle of a day", first_lines(log, 120)},
       {"between two days", first_lines(log, 200)},
       {"before the last line", first_lines(log, 345)},
-      // The processor had not yet ended its last line: the line end that
-      // follows later makes an empty line, which counts nothing.
-      {"a last line without its line end", first_lines(log, 160).substr(0, first_lines(log, 160).size() - 2)},
+      // The processor had not yet ended its last line: that line waits for
+      // the next run, which counts it whole.
+      {"a last line without its line end", line_160.substr(0, line_160.size() - 2)},
+      {"inside a word", first_lines(log, 120) + first_lines(log, 121).substr(first_lines(log, 120).size(), 17)},
   };
-  for (const Cut& cut : cuts) {
-    SCOPED_TRACE(cut.what);
-    ScopedTempDir night;
-    write_file(night.file("CAIRN.LOG"), cut.first);
-    ASSERT_EQ(run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
-    write_file(night.file("CAIRN.LOG"), log);
-    BinaryResult r = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(contains(r.output, "  " + std::to_string(cut.first.size()) +
-                                       " bytes counted by an earlier run, skipped\n"))
-        << r.output;
-    // The same command again adds nothing.
-    BinaryResult again = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
-    EXPECT_TRUE(contains(again.output, "  " + std::to_string(log.size()) +
-                                           " bytes counted by an earlier run, skipped\n"));
-    EXPECT_EQ(history_report(night.path), once);
+  for (const char* threads : {"--threads=1", "--threads=4"}) {
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(std::string(cut.what) + " " + threads);
+      std::vector<std::string> args = {"CAIRN.LOG", "-l", "-rx", threads, "--chunk-size=1"};
+      size_t counted = cut.first.rfind('\n') + 1;
+      ScopedTempDir night;
+      write_file(night.file("CAIRN.LOG"), cut.first);
+      BinaryResult first = run_binary(night.path, args);
+      ASSERT_EQ(first.status, 0);
+      EXPECT_EQ(contains(first.output, "  " + std::to_string(cut.first.size() - counted) +
+                                           " bytes after the last line end left for the next run\n"),
+                counted < cut.first.size())
+          << first.output;
+      write_file(night.file("CAIRN.LOG"), log);
+      BinaryResult r = run_binary(night.path, args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_TRUE(contains(r.output, "  " + std::to_string(counted) +
+                                         " bytes counted by an earlier run, skipped\n"))
+          << r.output;
+      // The same command again adds nothing.
+      BinaryResult again = run_binary(night.path, args);
+      EXPECT_TRUE(contains(again.output, "  " + std::to_string(log.size()) +
+                                             " bytes counted by an earlier run, skipped\n"));
+      EXPECT_EQ(history_report(night.path), once);
+    }
   }
+}
+
+TEST_F(NightlyRunsTest, OnlyTheLastLineOfALogBeingWrittenWaitsForTheNextRun) {
+  const std::string done = first_lines(week_log(), 6);
+  const std::string last = "+ EchoMail: LAST_AREA 7";  // no line end yet
+  const std::string left = "  " + std::to_string(last.size()) +
+                           " bytes after the last line end left for the next run\n";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;
+    int age;  // seconds since the log was last written
+    std::vector<std::string> args;
+    bool waits;
+  } cases[] = {
+      {"being written", "CAIRN.LOG", done + last, 0, {"-l"}, true},
+      {"being written, on four threads", "CAIRN.LOG", done + last, 0,
+       {"-l", "--threads=4", "--chunk-size=1"}, true},
+      {"written a minute ago", "CAIRN.LOG", done + last, 61, {"-l"}, false},
+      {"ended by a Ctrl-Z", "CAIRN.LOG", done + last + "\x1a", 0, {"-l"}, false},
+      {"without -l", "CAIRN.LOG", done + last, 0, {}, false},
+      {"compressed", "CAIRN.LOG.GZ", done + last, 0, {"-l"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir night;
+    write_file(night.file("CAIRN.LOG"), c.text);
+    if (c.name != "CAIRN.LOG") {
+      ASSERT_EQ(run_shell(night.path, "gzip CAIRN.LOG && mv CAIRN.LOG.gz " + c.name).status, 0);
+    }
+    age_file(night.file(c.name), c.age);
+    std::vector<std::string> args = {c.name, "-k", "-rt", "-oR.RPT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    BinaryResult r = run_binary(night.path, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(contains(r.output, left), c.waits) << r.output;
+    EXPECT_EQ(contains(read_file(night.file("R.RPT")), "LAST_AREA"), !c.waits);
+    std::string kept = "log file " + ascii_lower_text(c.name) + " ends inside a line, kept\n";
+    EXPECT_EQ(contains(r.output, kept), c.waits);
+    EXPECT_EQ(file_exists(night.file(c.name)), c.waits);
+  }
+
+  // Kept, then ended: the next run counts the line whole, and -k deletes.
+  write_file(dir.file("CAIRN.LOG"), done + last);
+  ASSERT_TRUE(contains(nightly().output, "log file cairn.log ends inside a line, kept\n"));
+  write_file(dir.file("CAIRN.LOG"), done + last + "\r\n");
+  BinaryResult r = nightly();
+  EXPECT_TRUE(contains(r.output, "  " + std::to_string(done.size()) +
+                                     " bytes counted by an earlier run, skipped\n"));
+  EXPECT_TRUE(contains(r.output, "deleting log file cairn.log\n")) << r.output;
+  ScopedTempDir whole;
+  write_file(whole.file("CAIRN.LOG"), done + last + "\r\n");
+  ASSERT_EQ(run_binary(whole.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  EXPECT_EQ(history_report(dir.path), history_report(whole.path));
 }
 
 TEST_F(NightlyRunsTest, LogsAreKnownByTheirContentNotTheirName) {
