@@ -51,7 +51,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   }
   if (early.help) {
     print_banner(run.console);
-    show_usage(run.console, 2, 0);
+    show_long_help(run.console);
   }
   // Standard output carries a report, the JSON document or the page; the
   // console lines go beside it.
