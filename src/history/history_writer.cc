@@ -28,7 +28,8 @@ static bool counted_by_another_run(RunState& run, const std::vector<LogPosition>
   if (newer.empty()) return false;
   for (const LogFileRead& read : run.logs_read) {
     if (read.path.empty() || read.counted_to <= read.counted_from) continue;
-    if (log_counted_elsewhere(run.console, read.path, read.compressed, read.counted_from, newer))
+    if (log_counted_elsewhere(run.console, read.path, read.copy_fd, read.compressed,
+                              read.counted_from, newer))
       return true;
   }
   return false;

@@ -42,6 +42,9 @@ struct LogFileRead {
   // Bytes after its last line end that this run left for the next (a line
   // the processor may still be writing); -k keeps such a log.
   int64_t left_in_line = 0;
+  // Standard input under -l: the unnamed file holding its copy, open for
+  // the whole run; -1 for a log read from its file.
+  int copy_fd = -1;
 };
 
 // The history file that -l appends to, as it stood when its positions were

@@ -58,7 +58,12 @@ static void wait_until_reading_pipe(pid_t pid) {
 
 // Starts the binary in `dir` with standard input from a pipe whose write
 // end is returned in `feed`, and standard output into `output` (a file).
-static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed) {
+static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed,
+                               std::vector<std::string> args = {"CAIRN.LOG", "-", "-l", "-k",
+                                                                "-rx"}) {
+  std::vector<char*> argv = {const_cast<char*>(CAIRNLOG_BINARY)};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   int input[2];
   if (pipe(input) != 0) return -1;
   pid_t pid = fork();
@@ -69,8 +74,7 @@ static pid_t start_waiting_run(const std::string& dir, const std::string& output
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(CAIRNLOG_BINARY, CAIRNLOG_BINARY, "CAIRN.LOG", "-", "-l", "-k", "-rx",
-          static_cast<char*>(nullptr));
+    execv(CAIRNLOG_BINARY, argv.data());
     _exit(127);
   }
   close(input[0]);
@@ -333,4 +337,82 @@ TEST_F(NightlyRunsTest, ReadingAndAppendingOneHistoryFileIsRefused) {
     EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
     EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
   }
+}
+
+TEST_F(NightlyRunsTest, StandardInputIsKnownByItsTextLikeAFile) {
+  // Given twice: counted once.
+  std::string log = week_log();
+  std::vector<std::string> args = {"-", "-l", "-rx"};
+  ASSERT_EQ(run_binary_with_input(dir.path, args, log).status, 0);
+  BinaryResult again = run_binary_with_input(dir.path, args, log);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(contains(again.output, "reading log file (standard input)\n  " +
+                                         std::to_string(log.size()) +
+                                         " bytes counted by an earlier run, skipped\n"))
+      << again.output;
+  EXPECT_EQ(history_report(dir.path), once);
+
+  // Grown: counted from where the last run stopped, on several threads too.
+  ScopedTempDir grown;
+  std::string monday = first_lines(log, 105);
+  ASSERT_EQ(run_binary_with_input(grown.path, args, monday).status, 0);
+  BinaryResult rest = run_binary_with_input(grown.path, {"-", "-l", "-rx", "--threads=4",
+                                                         "--chunk-size=1"}, log);
+  EXPECT_TRUE(contains(rest.output, "  " + std::to_string(monday.size()) +
+                                        " bytes counted by an earlier run, skipped\n"))
+      << rest.output;
+  EXPECT_EQ(history_report(grown.path), once);
+
+  // Another run appends meanwhile what has nothing in common with it: the
+  // copy is what it is compared with, and the block is written.
+  ScopedTempDir overlap;
+  write_file(overlap.file("CAIRN.LOG"), monday);
+  write_file(overlap.file("OTHER.LOG"), log.substr(monday.size()));
+  ScopedTempDir logs;
+  int feed = -1;
+  pid_t slow = start_waiting_run(overlap.path, logs.file("slow.txt"), feed, {"-", "-l", "-rx"});
+  ASSERT_GT(slow, 0);
+  ASSERT_EQ(run_binary(overlap.path, {"OTHER.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(write(feed, monday.data(), monday.size()), static_cast<ssize_t>(monday.size()));
+  close(feed);
+  EXPECT_EQ(exit_status(slow), 0) << read_file(logs.file("slow.txt"));
+  // The blocks in the order they were appended, one after the other.
+  ScopedTempDir in_turn;
+  write_file(in_turn.file("OTHER.LOG"), log.substr(monday.size()));
+  ASSERT_EQ(run_binary(in_turn.path, {"OTHER.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(run_binary_with_input(in_turn.path, args, monday).status, 0);
+  EXPECT_EQ(history_report(overlap.path), history_report(in_turn.path));
+}
+
+TEST_F(NightlyRunsTest, ACopyOfStandardInputThatCannotBeMadeEndsTheRunAndAppendsNothing) {
+  std::string log = week_log();
+  write_file(dir.file("CAIRN.LOG"), log);
+  ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  std::string history = read_file(dir.file("CAIRNLOG.DAT"));
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string reason;
+  } cases[] = {
+      {"no such folder", "TMPDIR=$PWD/GONE $CAIRNLOG - -l <CAIRN.LOG",
+       "cannot copy standard input into " + dir.path + "/GONE: No such file or directory\n"},
+      {"a file size limit", "trap '' XFSZ; ulimit -f 4; $CAIRNLOG - -l <CAIRN.LOG",
+       "cannot copy standard input into /tmp: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryResult r = run_shell(dir.path, c.script);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "reading log file (standard input)\n" + c.reason)) << r.output;
+    EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), history);
+    EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+  }
+  // A full disk, where a small one can be mounted.
+  SmallDisk disk;
+  if (!disk.mount_at(dir.file("FULL"), 4096)) return;
+  BinaryResult r = run_shell(dir.path, "TMPDIR=FULL $CAIRNLOG - -l <CAIRN.LOG");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "cannot copy standard input into FULL: No space left on device\n"))
+      << r.output;
+  EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), history);
 }
