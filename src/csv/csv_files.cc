@@ -6,6 +6,16 @@
 #include "output/utf8_text.h"
 #include "reports/percent.h"
 
+std::string csv_text_cell(std::string_view text) {
+  if (text.empty()) return csv_field(text);
+  switch (text.front()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r':
+      return csv_field("'" + std::string(text));
+    default:
+      return csv_field(text);
+  }
+}
+
 std::string csv_field(std::string_view text) {
   bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
                (!text.empty() && (text.front() == ' ' || text.back() == ' '));
@@ -22,23 +32,26 @@ std::string csv_field(std::string_view text) {
 namespace {
 
 // A record under construction: fields joined by commas, ended with CR LF.
+// Text taken from a log or an areas file goes through `text`; figures and
+// flags, which never begin with a formula character, through `cell`.
 struct Record {
   std::string& out;
   bool first = true;
-  void field(std::string_view text) {
+  void cell(std::string_view field) {
     if (!first) out += ',';
     first = false;
-    out += csv_field(valid_utf8(text));
+    out += field;
   }
-  void number(uint32_t value) { field(std::to_string(value)); }
-  void percent(float share) { field(percent_text(share)); }
-  void flag(bool value) { field(value ? "true" : "false"); }
+  void text(std::string_view bytes) { cell(csv_text_cell(valid_utf8(bytes))); }
+  void number(uint32_t value) { cell(std::to_string(value)); }
+  void percent(float share) { cell(percent_text(share)); }
+  void flag(bool value) { cell(value ? "true" : "false"); }
   ~Record() { out += "\r\n"; }
 };
 
 void header(std::string& out, std::initializer_list<const char*> names) {
   Record r{out};
-  for (const char* name : names) r.field(name);
+  for (const char* name : names) r.cell(name);
 }
 
 }  // namespace
@@ -53,12 +66,12 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   if (model.built && selected.runtime)
     for (const DayRow& d : model.runtime.days) {
       Record r{days};
-      r.field(d.day);
+      r.text(d.day);
       for (uint32_t v : {d.runs, d.run_seconds, d.echo_in, d.echo_sent, d.echo_dupes, d.packets,
                          d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
         r.number(v);
     }
-  files.push_back({"days.csv", std::move(days)});
+  files.push_back({std::string(kCsvFileNames[0]), std::move(days)});
 
   std::string nodes;
   header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
@@ -66,14 +79,14 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   if (model.built && selected.network)
     for (const NodeRow& n : model.network.rows) {
       Record r{nodes};
-      r.field(n.address);
+      r.text(n.address);
       for (uint32_t v : {n.packets, n.packet_bytes, n.dest_bytes, n.echo_in, n.echo_sent,
                          n.echo_dupes, n.netmail_in, n.netmail_out})
         r.number(v);
       r.percent(n.share_percent);
       r.flag(n.listed);
     }
-  files.push_back({"nodes.csv", std::move(nodes)});
+  files.push_back({std::string(kCsvFileNames[1]), std::move(nodes)});
 
   std::string areas;
   header(areas, {"tag", "total", "sent", "dupes", "average", "max_day", "min_day",
@@ -81,17 +94,17 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   if (model.built && selected.traffic)
     for (const AreaRow& a : model.traffic.rows) {
       Record r{areas};
-      r.field(a.tag);
+      r.text(a.tag);
       for (uint32_t v : {a.total, a.sent, a.dupes, a.average, a.max_day, a.min_day}) r.number(v);
       r.percent(a.share_percent);
       // An empty field where the areas file was not read.
       if (model.run.areas_loaded)
         r.number(a.links);
       else
-        r.field("");
+        r.cell("");
       r.flag(a.quiet);
     }
-  files.push_back({"areas.csv", std::move(areas)});
+  files.push_back({std::string(kCsvFileNames[2]), std::move(areas)});
 
   std::string dupes;
   header(dupes, {"address", "area", "count"});
@@ -99,10 +112,10 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
     for (const DupeBlock& block : model.dupes.blocks)
       for (const AreaDupes& d : block.areas) {
         Record r{dupes};
-        r.field(block.address);
-        r.field(d.area);
+        r.text(block.address);
+        r.text(d.area);
         r.number(d.count);
       }
-  files.push_back({"dupes.csv", std::move(dupes)});
+  files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
   return files;
 }

@@ -1,9 +1,9 @@
 #include "history/history_writer.h"
 
+#include "base/shown_text.h"
 #include "history/history_block.h"
 #include "history/history_positions.h"
 #include "log/log_resume.h"
-#include "platform/clock.h"
 #include "platform/content_hash.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -29,7 +29,8 @@ static bool counted_by_another_run(RunState& run, const std::vector<LogPosition>
   if (newer.empty()) return false;
   for (const LogFileRead& read : run.logs_read) {
     if (read.path.empty() || read.counted_to <= read.counted_from) continue;
-    if (log_counted_elsewhere(run.console, read.path, read.compressed, read.counted_from, newer))
+    if (log_counted_elsewhere(run.console, read.path, read.copy_fd, read.compressed,
+                              read.counted_from, newer))
       return true;
   }
   return false;
@@ -51,7 +52,7 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
   scan_history(fd, from, scan);
   if (scan.incomplete_start >= 0) {
     console_print(run.console, "removing incomplete history block of %s from %s\n",
-                  scan.incomplete_date.c_str(), lower.c_str());
+                  shown_text(scan.incomplete_date).c_str(), lower.c_str());
     truncate_open_file(fd, scan.incomplete_start);
   }
   if (counted_by_another_run(run, scan.positions)) {
@@ -64,7 +65,7 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
 
 void build_history_blocks(RunState& run) {
   PendingBlocks& pending = run.pending_blocks;
-  pending.text = build_history_block(run.stats, local_time_now(), run.positions);
+  pending.text = build_history_block(run.stats, run.started, run.positions);
   pending.hash = text_hash(pending.text);
   pending.place = console_place(run.console);
   pending.built = true;

@@ -22,7 +22,7 @@ bool make_html_output(RunState& run, MadeFiles& made) {
   PageContext context;
   context.program = kVersion;
   context.title = run.settings.title;
-  context.generated = iso8601_local(local_time_now());
+  context.generated = iso8601_local(run.started);
   context.show_outbound = run.settings.show_outbound != 0;
   std::string page = render_html_page(run.model, context);
   return make_document(run.console, path, std::move(page), "HTML page", made);

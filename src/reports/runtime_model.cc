@@ -1,5 +1,7 @@
 #include "reports/runtime_model.h"
 
+#include "base/shown_text.h"
+
 // The ratio of two counts, rounded to single precision as it is shown.
 static float count_ratio(uint32_t numerator, uint32_t denominator) {
   if (denominator == 0) return 0.0f;
@@ -36,7 +38,7 @@ RuntimeModel build_runtime_model(const StatsStore& stats, const RunModel& run,
     if (area.echo_in != 0)
       model.calc_outbound += area.echo_in * static_cast<uint32_t>(area.link_count);
     if (settings.debug_level > 1)
-      console_print(console, "%s in:%lu dist:%u\n", area.tag.c_str(),
+      console_print(console, "%s in:%lu dist:%u\n", shown_text(area.tag).c_str(),
                     static_cast<unsigned long>(area.echo_in),
                     static_cast<unsigned>(area.link_count));
   }

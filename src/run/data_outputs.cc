@@ -10,7 +10,6 @@
 #include "json/json_document.h"
 #include "output/report_writer.h"
 #include "base/text_format.h"
-#include "platform/clock.h"
 #include "platform/path.h"
 #include "platform/whole_file.h"
 #include "run/run_state.h"
@@ -107,7 +106,7 @@ bool make_document(Console& console, const std::string& path, std::string text,
 static bool make_json(RunState& run, MadeFiles& made) {
   const RunSettings& settings = run.settings;
   return make_document(run.console, settings.json_file,
-                       json_document(run.model, settings, local_time_now()), "JSON", made);
+                       json_document(run.model, settings, run.started), "JSON", made);
 }
 
 static bool make_csv(RunState& run, MadeFiles& made) {

@@ -112,7 +112,7 @@ static std::vector<JournalLog> logs_to_delete(const RunState& run) {
   if (!run.settings.delete_logs || run.settings.period_selected) return logs;
   for (const LogFileRead& read : run.logs_read) {
     if (read.path.empty() || read.path == "(standard input)") continue;
-    if (read.read_failed || !read.read_to_end) continue;
+    if (read.read_failed || !read.read_to_end || read.left_in_line > 0) continue;
     logs.push_back(JournalLog{read.path, absolute_path(resolve_path(read.path)),
                               FileStamp{read.size, read.modified_ns}});
   }
@@ -135,8 +135,7 @@ static std::vector<MadeFile> journaled_files(const MadeFiles& made) {
   return files;
 }
 
-static std::string today() {
-  std::tm local = local_time_now();
+static std::string day_of(const std::tm& local) {
   return format_text("%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -186,7 +185,7 @@ int finish_night(RunState& run, int status) {
     journal.blocks_length = static_cast<int64_t>(run.pending_blocks.text.size());
     journal.blocks_hash = run.pending_blocks.hash;
     std::string history = absolute_path(resolve_path(settings.history_out));
-    if (!write_journal(journal, history, today())) {
+    if (!write_journal(journal, history, day_of(run.started))) {
       console_release(console);
       cannot_write(console, journal.path, errno);
       nothing_published = true;

@@ -18,6 +18,27 @@ TEST(CsvField, QuotedOnlyWhenTheFieldNeedsIt) {
   for (const Case& c : cases) EXPECT_EQ(csv_field(c.in), c.out) << c.in;
 }
 
+TEST(CsvTextCell, AFormulaStarterGetsALeadingApostrophe) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"=SUM(A1)", "'=SUM(A1)"},
+      {"+1:2/3", "'+1:2/3"},
+      {"-A", "'-A"},
+      {"@A", "'@A"},
+      {"\tT", "'\tT"},
+      {"\rC", "\"'\rC\""},          // quoted for its CR, apostrophe inside
+      {"=A,\"B\"", "\"'=A,\"\"B\"\"\""},  // quoted and escaped as any field
+      {"A=B-C", "A=B-C"},                // only the first character counts
+      {" =A", "\" =A\""},
+      {"'A", "'A"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csv_text_cell(c.in), c.out) << c.in;
+}
+
 TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   ReportModel model;
   model.built = true;

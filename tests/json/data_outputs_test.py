@@ -352,6 +352,25 @@ check(all(open(os.path.join(plain, "MSGS", n), "rb").read()[190:] == open(os.pat
           for n in parts), "message texts unchanged")
 load_document(os.path.join(folder, "out.json"))
 
+# A run that crosses midnight gives one time everywhere: the history block,
+# the document and the page carry the time the run started.
+if shutil.which("faketime"):
+    print("== one time across midnight")
+    folder = scratch_with(example_files)
+    env = dict(os.environ, TZ="UTC",
+               ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    result = subprocess.run(["faketime", "-f", "@2026-12-21 23:59:59 x500", BINARY, "CAIRN.LOG",
+                             "-lHIST.DAT", "-oR.RPT", "--json", "out.json", "--html", "page.html"],
+                            cwd=folder, env=env, stdin=subprocess.DEVNULL, capture_output=True)
+    history = open(os.path.join(folder, "HIST.DAT"), "rb").read().decode("latin-1")
+    page = open(os.path.join(folder, "page.html"), encoding="utf-8").read()
+    generated = load_document(os.path.join(folder, "out.json"))["generated"]
+    check(result.returncode == 0 and "\n0,1,%s," % generated[:10] in history,
+          "the history block gives the document's day: " + generated)
+    check('generated <time datetime="%s"' % generated in page, "the page gives the document's time")
+else:
+    print("faketime is missing: the run across midnight is not tried")
+
 # Refusals before the banner.
 for args in (["--top", "0"], ["--top", "x"], ["--json="]):
     result = run(folder, "CAIRN.LOG", *args)
