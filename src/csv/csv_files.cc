@@ -64,11 +64,13 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   header(days, {"day", "runs", "run_seconds", "echo_in", "echo_sent", "echo_dupes", "packets",
                 "packet_bytes", "bundles", "bundle_bytes", "netmail_in", "netmail_out"});
   if (model.built && selected.runtime)
-    for (const DayRow& d : model.runtime.days) {
+    for (const DateStats* day : model.runtime.days) {
+      const DateStats& d = *day;
       Record r{days};
-      r.text(d.day);
-      for (uint32_t v : {d.runs, d.run_seconds, d.echo_in, d.echo_sent, d.echo_dupes, d.packets,
-                         d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
+      r.text(d.date);
+      for (uint32_t v : {d.run_count, d.run_seconds, d.echo_in, d.echo_sent, d.echo_dupes,
+                         d.packet_count, d.packet_bytes, d.bundle_count, d.bundle_bytes,
+                         d.netmail_in, d.netmail_out})
         r.number(v);
     }
   files.push_back({"days.csv", std::move(days)});
@@ -77,14 +79,15 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
                  "echo_dupes", "netmail_in", "netmail_out", "share_percent", "listed"});
   if (model.built && selected.network)
-    for (const NodeRow& n : model.network.rows) {
+    for (const NodeRow& row : model.network.rows) {
+      const NodeStats& n = *row.stats;
       Record r{nodes};
       r.text(n.address);
-      for (uint32_t v : {n.packets, n.packet_bytes, n.dest_bytes, n.echo_in, n.echo_sent,
+      for (uint32_t v : {n.packet_count, n.packet_bytes, n.dest_bytes, n.echo_in, n.echo_sent,
                          n.echo_dupes, n.netmail_in, n.netmail_out})
         r.number(v);
-      r.percent(n.share_percent);
-      r.flag(n.listed);
+      r.percent(row.share_percent);
+      r.flag(row.listed);
     }
   files.push_back({"nodes.csv", std::move(nodes)});
 
@@ -94,12 +97,14 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   if (model.built && selected.traffic)
     for (const AreaRow& a : model.traffic.rows) {
       Record r{areas};
-      r.text(a.tag);
-      for (uint32_t v : {a.total, a.sent, a.dupes, a.average, a.max_day, a.min_day}) r.number(v);
+      r.text(a.stats->tag);
+      for (uint32_t v : {a.stats->echo_in, a.stats->echo_sent, a.stats->echo_dupes, a.average,
+                         a.max_day, a.min_day})
+        r.number(v);
       r.percent(a.share_percent);
       // An empty field where the areas file was not read.
-      if (model.run.areas_loaded)
-        r.number(a.links);
+      if (a.links)
+        r.number(*a.links);
       else
         r.cell("");
       r.flag(a.quiet);
@@ -112,7 +117,7 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
     for (const DupeBlock& block : model.dupes.blocks)
       for (const AreaDupes& d : block.areas) {
         Record r{dupes};
-        r.text(block.address);
+        r.text(block.node->address);
         r.text(d.area);
         r.number(d.count);
       }

@@ -102,7 +102,7 @@ void run_heading(std::string& out, const RunModel& run, const PageContext& conte
 }
 
 void key_figures(std::string& out, const RunModel& run) {
-  const PeriodTotals& f = run.totals;
+  const DateStats& f = run.totals;
   section_heading(out, "figures", "Key figures");
   out += "<ul class=\"figures\">\n";
   figure(out, "Inbound echomail", count_text(f.echo_in));
@@ -110,11 +110,11 @@ void key_figures(std::string& out, const RunModel& run) {
   float dupe_share = arrivals == 0 ? 0 : percent_of(f.echo_dupes, arrivals);
   figure(out, "Duplicates", count_text(f.echo_dupes), shown_percent(dupe_share) + " of arrivals");
   figure(out, "Outbound echomail", count_text(f.echo_sent));
-  figure(out, "Inbound packets", count_text(f.packets), count_text(f.packet_bytes) + " bytes");
-  figure(out, "Bundles", count_text(f.bundles), count_text(f.bundle_bytes) + " bytes");
+  figure(out, "Inbound packets", count_text(f.packet_count), count_text(f.packet_bytes) + " bytes");
+  figure(out, "Bundles", count_text(f.bundle_count), count_text(f.bundle_bytes) + " bytes");
   figure(out, "Netmail in", count_text(f.netmail_in));
   figure(out, "Netmail out", count_text(f.netmail_out));
-  figure(out, "Runs", count_text(f.runs), duration_text(f.run_seconds) + " processing");
+  figure(out, "Runs", count_text(f.run_count), duration_text(f.run_seconds) + " processing");
   figure(out, "Days", count_text(run.days));
   out += "</ul>\n</section>\n";
 }
@@ -130,10 +130,12 @@ void top_areas_section(std::string& out, const TrafficModel& traffic) {
   for (const AreaRow& area : traffic.rows)
     if (!area.quiet) busiest.push_back(&area);
   std::stable_sort(busiest.begin(), busiest.end(),
-                   [](const AreaRow* a, const AreaRow* b) { return a->total > b->total; });
+                   [](const AreaRow* a, const AreaRow* b) {
+                     return a->stats->echo_in > b->stats->echo_in;
+                   });
   if (busiest.size() > kTopAreas) busiest.resize(kTopAreas);
   std::vector<ChartBar> bars;
-  for (const AreaRow* area : busiest) bars.push_back({area->tag, area->total});
+  for (const AreaRow* area : busiest) bars.push_back({area->stats->tag, area->stats->echo_in});
   section_heading(out, "top", "Busiest areas");
   if (bars.empty())
     out += "<p>No area had traffic.</p>\n";
@@ -155,10 +157,10 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
   for (const AreaRow& area : traffic.rows) {
     if (area.quiet) continue;
     out += "<tr>";
-    row_head(out, area.tag);
-    cell(out, area.total);
+    row_head(out, area.stats->tag);
+    cell(out, area.stats->echo_in);
     cell(out, area.average);
-    cell(out, area.dupes);
+    cell(out, area.stats->echo_dupes);
     cell(out, area.max_day);
     cell(out, area.min_day);
     out += "<td>" + shown_percent(area.share_percent) + "</td><td class=\"marks\">";
@@ -203,7 +205,8 @@ void share_cell(std::string& out, float percent) {
 }
 
 // A row of the network table; the totals row has no bar.
-void node_row(std::string& out, const NodeRow& node, bool outbound, bool totals) {
+void node_row(std::string& out, const NodeRow& row, bool outbound, bool totals) {
+  const NodeStats& node = *row.stats;
   out += "<tr>";
   row_head(out, node.address);
   cell(out, node.packet_bytes);
@@ -211,11 +214,11 @@ void node_row(std::string& out, const NodeRow& node, bool outbound, bool totals)
   if (outbound) cell(out, node.echo_sent);
   cell(out, node.echo_dupes);
   cell(out, node.netmail_in);
-  out += "<td>" + shown_percent(node.share_percent) + "</td>";
+  out += "<td>" + shown_percent(row.share_percent) + "</td>";
   if (totals)
-    out += "<td>" + shown_percent(node.byte_share_percent) + "</td>";
+    out += "<td>" + shown_percent(row.byte_share_percent) + "</td>";
   else
-    share_cell(out, node.byte_share_percent);
+    share_cell(out, row.byte_share_percent);
   out += "</tr>\n";
 }
 
@@ -232,13 +235,15 @@ void network_section(std::string& out, const NetworkModel& network, bool outboun
   for (const NodeRow& node : network.rows)
     if (node.listed) node_row(out, node, outbound, false);
   out += "</tbody>\n<tfoot>";
+  NodeStats sums;
+  sums.address = "Totals";
+  sums.packet_bytes = network.packet_bytes;
+  sums.echo_in = network.echo_in;
+  sums.echo_sent = network.echo_sent;
+  sums.echo_dupes = network.echo_dupes;
+  sums.netmail_in = network.netmail_in;
   NodeRow totals;
-  totals.address = "Totals";
-  totals.packet_bytes = network.packet_bytes;
-  totals.echo_in = network.echo_in;
-  totals.echo_sent = network.echo_sent;
-  totals.echo_dupes = network.echo_dupes;
-  totals.netmail_in = network.netmail_in;
+  totals.stats = &sums;
   totals.share_percent = 100;
   totals.byte_share_percent = network.packet_bytes == 0 ? 0 : 100;
   node_row(out, totals, outbound, true);
@@ -266,10 +271,10 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
     uint32_t sum = 0;
     for (const AreaDupes& area : block.areas) {
       sum += area.count;
-      pairs.push_back({&block.address, area});
+      pairs.push_back({&block.node->address, area});
     }
     out += "<tr>";
-    row_head(out, block.address);
+    row_head(out, block.node->address);
     cell(out, block.areas.size());
     cell(out, sum);
     out += "</tr>\n";

@@ -16,16 +16,16 @@ static double shown_percent(float share) {
   return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
-static Json day_object(const DayRow& d) {
-  return Json{{"day", d.day},
-              {"runs", d.runs},
+static Json day_object(const DateStats& d) {
+  return Json{{"day", d.date},
+              {"runs", d.run_count},
               {"run_seconds", d.run_seconds},
               {"echo_in", d.echo_in},
               {"echo_sent", d.echo_sent},
               {"echo_dupes", d.echo_dupes},
-              {"packets", d.packets},
+              {"packets", d.packet_count},
               {"packet_bytes", d.packet_bytes},
-              {"bundles", d.bundles},
+              {"bundles", d.bundle_count},
               {"bundle_bytes", d.bundle_bytes},
               {"netmail_in", d.netmail_in},
               {"netmail_out", d.netmail_out},
@@ -34,12 +34,13 @@ static Json day_object(const DayRow& d) {
               {"toss_scan_seconds", d.toss_scan_seconds}};
 }
 
-static Json node_object(const NodeRow& n) {
+static Json node_object(const NodeRow& row) {
   Json dupes = Json::array();
-  for (const AreaDupes& d : n.dupes) dupes.push_back(Json{{"area", valid_utf8(d.area)}, {"count", d.count}});
+  for (const AreaDupes& d : row.dupes) dupes.push_back(Json{{"area", valid_utf8(d.area)}, {"count", d.count}});
+  const NodeStats& n = *row.stats;
   return Json{{"address", valid_utf8(n.address)},
-              {"listed", n.listed},
-              {"packets", n.packets},
+              {"listed", row.listed},
+              {"packets", n.packet_count},
               {"packet_bytes", n.packet_bytes},
               {"dest_bytes", n.dest_bytes},
               {"echo_in", n.echo_in},
@@ -47,20 +48,20 @@ static Json node_object(const NodeRow& n) {
               {"echo_dupes", n.echo_dupes},
               {"netmail_in", n.netmail_in},
               {"netmail_out", n.netmail_out},
-              {"share_percent", shown_percent(n.share_percent)},
+              {"share_percent", shown_percent(row.share_percent)},
               {"dupes", std::move(dupes)}};
 }
 
-static Json area_object(const AreaRow& a, bool areas_loaded) {
-  return Json{{"tag", valid_utf8(a.tag)},
-              {"total", a.total},
-              {"sent", a.sent},
-              {"dupes", a.dupes},
+static Json area_object(const AreaRow& a) {
+  return Json{{"tag", valid_utf8(a.stats->tag)},
+              {"total", a.stats->echo_in},
+              {"sent", a.stats->echo_sent},
+              {"dupes", a.stats->echo_dupes},
               {"average", a.average},
               {"max_day", a.max_day},
               {"min_day", a.min_day},
               {"share_percent", shown_percent(a.share_percent)},
-              {"links", areas_loaded ? Json(a.links) : Json(nullptr)},
+              {"links", a.links ? Json(*a.links) : Json(nullptr)},
               {"quiet", a.quiet}};
 }
 
@@ -90,17 +91,17 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
                         {"traffic", settings.report_traffic != 0},
                         {"zero_traffic", settings.report_zero != 0}};
 
-  const PeriodTotals& t = run.totals;
+  const DateStats& t = run.totals;
   Json totals{{"echo_in", t.echo_in},
               {"echo_sent", t.echo_sent},
               {"echo_dupes", t.echo_dupes},
-              {"packets", t.packets},
+              {"packets", t.packet_count},
               {"packet_bytes", t.packet_bytes},
-              {"bundles", t.bundles},
+              {"bundles", t.bundle_count},
               {"bundle_bytes", t.bundle_bytes},
               {"netmail_in", t.netmail_in},
               {"netmail_out", t.netmail_out},
-              {"runs", t.runs},
+              {"runs", t.run_count},
               {"run_seconds", t.run_seconds},
               {"toss_seconds", t.toss_seconds},
               {"scan_seconds", t.scan_seconds},
@@ -111,7 +112,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json days = Json::array();
   if (model.built && selected.runtime)
-    for (const DayRow& d : model.runtime.days) days.push_back(day_object(d));
+    for (const DateStats* d : model.runtime.days) days.push_back(day_object(*d));
   doc["days"] = std::move(days);
 
   Json nodes = Json::array();
@@ -130,7 +131,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json areas = Json::array();
   if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) areas.push_back(area_object(a, run.areas_loaded));
+    for (const AreaRow& a : model.traffic.rows) areas.push_back(area_object(a));
   doc["areas"] = std::move(areas);
   if (model.built && selected.traffic)
     doc["areas_total"] = Json{{"total", model.traffic.total_in},

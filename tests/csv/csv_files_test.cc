@@ -43,8 +43,10 @@ TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   ReportModel model;
   model.built = true;
   model.selected.dupes = true;
+  NodeStats node;
+  node.address = "2:250/1";
   DupeBlock block;
-  block.address = "2:250/1";
+  block.node = &node;
   block.areas = {{"TAG,WITH,COMMAS", 3}, {"PLAIN", 1}};
   model.dupes.blocks.push_back(block);
   std::vector<CsvFile> files = csv_files(model);
