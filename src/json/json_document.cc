@@ -7,6 +7,7 @@
 
 #include "output/utf8_text.h"
 #include "platform/clock.h"
+#include "reports/figure_lists.h"
 #include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
@@ -16,53 +17,40 @@ static double shown_percent(float share) {
   return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
-static Json day_object(const DateStats& d) {
-  return Json{{"day", d.date},
-              {"runs", d.run_count},
-              {"run_seconds", d.run_seconds},
-              {"echo_in", d.echo_in},
-              {"echo_sent", d.echo_sent},
-              {"echo_dupes", d.echo_dupes},
-              {"packets", d.packet_count},
-              {"packet_bytes", d.packet_bytes},
-              {"bundles", d.bundle_count},
-              {"bundle_bytes", d.bundle_bytes},
-              {"netmail_in", d.netmail_in},
-              {"netmail_out", d.netmail_out},
-              {"toss_seconds", d.toss_seconds},
-              {"scan_seconds", d.scan_seconds},
-              {"toss_scan_seconds", d.toss_scan_seconds}};
+static Json figure_json(FigureKind kind, const FigureValue& value) {
+  switch (kind) {
+    case FigureKind::text:
+    case FigureKind::day:
+    case FigureKind::marks:
+      return valid_utf8(value.text);
+    case FigureKind::count:
+      return value.count;
+    case FigureKind::optional_count:
+      return value.known ? Json(value.count) : Json(nullptr);
+    case FigureKind::percent:
+      return shown_percent(value.percent);
+    case FigureKind::flag:
+      return value.flag;
+  }
+  return nullptr;
+}
+
+// An object of the row's figures, in the list's order.
+template <typename Row, size_t N>
+static Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
+  Json object = Json::object();
+  for (const Figure<Row>& figure : figures)
+    if (figure.in_data_outputs())
+      object[std::string(figure.key)] = figure_json(figure.kind(), figure.value(row));
+  return object;
 }
 
 static Json node_object(const NodeRow& row) {
+  Json object = figure_object(kNodeFigures, row);
   Json dupes = Json::array();
-  for (const AreaDupes& d : row.dupes) dupes.push_back(Json{{"area", valid_utf8(d.area)}, {"count", d.count}});
-  const NodeStats& n = *row.stats;
-  return Json{{"address", valid_utf8(n.address)},
-              {"listed", row.listed},
-              {"packets", n.packet_count},
-              {"packet_bytes", n.packet_bytes},
-              {"dest_bytes", n.dest_bytes},
-              {"echo_in", n.echo_in},
-              {"echo_sent", n.echo_sent},
-              {"echo_dupes", n.echo_dupes},
-              {"netmail_in", n.netmail_in},
-              {"netmail_out", n.netmail_out},
-              {"share_percent", shown_percent(row.share_percent)},
-              {"dupes", std::move(dupes)}};
-}
-
-static Json area_object(const AreaRow& a) {
-  return Json{{"tag", valid_utf8(a.stats->tag)},
-              {"total", a.stats->echo_in},
-              {"sent", a.stats->echo_sent},
-              {"dupes", a.stats->echo_dupes},
-              {"average", a.average},
-              {"max_day", a.max_day},
-              {"min_day", a.min_day},
-              {"share_percent", shown_percent(a.share_percent)},
-              {"links", a.links ? Json(*a.links) : Json(nullptr)},
-              {"quiet", a.quiet}};
+  for (const AreaDupes& pair : row.dupes) dupes.push_back(figure_object(kPairFigures, pair));
+  object["dupes"] = std::move(dupes);
+  return object;
 }
 
 static Json tag_list(const std::vector<std::string>& tags) {
@@ -91,28 +79,16 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
                         {"traffic", settings.report_traffic != 0},
                         {"zero_traffic", settings.report_zero != 0}};
 
-  const DateStats& t = run.totals;
-  Json totals{{"echo_in", t.echo_in},
-              {"echo_sent", t.echo_sent},
-              {"echo_dupes", t.echo_dupes},
-              {"packets", t.packet_count},
-              {"packet_bytes", t.packet_bytes},
-              {"bundles", t.bundle_count},
-              {"bundle_bytes", t.bundle_bytes},
-              {"netmail_in", t.netmail_in},
-              {"netmail_out", t.netmail_out},
-              {"runs", t.run_count},
-              {"run_seconds", t.run_seconds},
-              {"toss_seconds", t.toss_seconds},
-              {"scan_seconds", t.scan_seconds},
-              {"toss_scan_seconds", t.toss_scan_seconds}};
+  Json totals = Json::object();
+  for (const Figure<DateStats>* figure : total_figures())
+    totals[std::string(figure->key)] = figure->value(run.totals).count;
   bool runtime = model.built && selected.runtime;
   totals["echo_sent_calc"] = runtime ? Json(model.runtime.calc_outbound) : Json(nullptr);
   doc["totals"] = std::move(totals);
 
   Json days = Json::array();
   if (model.built && selected.runtime)
-    for (const DateStats* d : model.runtime.days) days.push_back(day_object(*d));
+    for (const DateStats* day : model.runtime.days) days.push_back(figure_object(kDayFigures, *day));
   doc["days"] = std::move(days);
 
   Json nodes = Json::array();
@@ -131,7 +107,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json areas = Json::array();
   if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) areas.push_back(area_object(a));
+    for (const AreaRow& a : model.traffic.rows) areas.push_back(figure_object(kAreaFigures, a));
   doc["areas"] = std::move(areas);
   if (model.built && selected.traffic)
     doc["areas_total"] = Json{{"total", model.traffic.total_in},
