@@ -20,6 +20,9 @@ struct ScopedTempDir {
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// Sets a file's modification time `seconds` before now: a log no process
+// is writing any more.
+void age_file(const std::string& path, int seconds);
 
 // A console that writes to standard error, where death tests look for the
 // fatal line.

@@ -128,12 +128,12 @@ std::string rows_file(const Figure<Row> (&list)[N], const Rows& rows, bool fille
 std::vector<CsvFile> csv_files(const ReportModel& model) {
   const ReportSelection& selected = model.selected;
   std::vector<CsvFile> files;
-  files.push_back(
-      {"days.csv", rows_file(kDayFigures, model.runtime.days, model.built && selected.runtime)});
-  files.push_back(
-      {"nodes.csv", rows_file(kNodeFigures, model.network.rows, model.built && selected.network)});
-  files.push_back(
-      {"areas.csv", rows_file(kAreaFigures, model.traffic.rows, model.built && selected.traffic)});
+  files.push_back({std::string(kCsvFileNames[0]),
+                   rows_file(kDayFigures, model.runtime.days, model.built && selected.runtime)});
+  files.push_back({std::string(kCsvFileNames[1]),
+                   rows_file(kNodeFigures, model.network.rows, model.built && selected.network)});
+  files.push_back({std::string(kCsvFileNames[2]),
+                   rows_file(kAreaFigures, model.traffic.rows, model.built && selected.traffic)});
 
   // A record per address and area: the address as nodes.csv names it, then
   // the pair's figures.
@@ -151,6 +151,6 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         r.text(block.node->address);
         figure_cells(r, columns, pair);
       }
-  files.push_back({"dupes.csv", std::move(dupes)});
+  files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
   return files;
 }

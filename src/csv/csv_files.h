@@ -4,12 +4,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/report_model.h"
 
+// The files of the CSV folder, in the order csv_files gives them.
+inline constexpr std::string_view kCsvFileNames[] = {"days.csv", "nodes.csv", "areas.csv",
+                                                     "dupes.csv"};
+
 struct CsvFile {
-  std::string name;  // days.csv, nodes.csv, areas.csv, dupes.csv
+  std::string name;  // one of kCsvFileNames
   std::string text;
 };
 

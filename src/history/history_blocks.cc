@@ -35,6 +35,13 @@ static void add_piece(HistoryBlock& block, std::string_view text) {
   block.text.append(text);
 }
 
+bool begins_with_history_header(std::string_view text) {
+  size_t first = text.find_first_not_of("\r\n");
+  if (first == std::string_view::npos) return false;
+  text.remove_prefix(first);
+  return text.size() >= 3 && text[0] == '0' && text[1] == ',' && text[2] >= '0' && text[2] <= '9';
+}
+
 bool history_block_complete(const HistoryBlock& block) {
   return !block.has_count || block.records >= block.stated;
 }

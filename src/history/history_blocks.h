@@ -32,6 +32,10 @@ inline std::string_view history_block_piece(const HistoryBlock& block, size_t i)
   return std::string_view(block.text).substr(block.pieces[i].first, block.pieces[i].second);
 }
 
+// Whether the first record of a text (the first bytes of a file) is a block
+// header, as every history file begins: past empty lines, "0," and a digit.
+bool begins_with_history_header(std::string_view text);
+
 // False for a block whose header states more records than followed it.
 bool history_block_complete(const HistoryBlock& block);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/shown_text.h"
 #include "stats/stats_store.h"
 
 void note_block_day(BlockDays& days, DaySelection& selection, Console& console,
@@ -26,8 +27,8 @@ bool merge_block_in_period(const BlockDays& days, const DaySelection& selection,
                            std::string_view shown_path) {
   if (!selection.active) return true;
   if (days.inside && days.outside)
-    console_print(console, "history block of %.*s in %.*s lies partly outside the period, skipped\n",
-                  static_cast<int>(header_date.size()), header_date.data(),
+    console_print(console, "history block of %s in %.*s lies partly outside the period, skipped\n",
+                  shown_text(header_date).c_str(),
                   static_cast<int>(shown_path.size()), shown_path.data());
   return days.inside && !days.outside;
 }

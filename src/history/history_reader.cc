@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "base/shown_text.h"
 #include "history/history_blocks.h"
 #include "history/history_period.h"
 #include "history/history_record.h"
@@ -21,7 +22,7 @@ constexpr size_t kHistoryBlockSize = 64 * 1024;
 static bool block_is_merged(RunState& run, const HistoryBlock& block, const std::string& lower) {
   if (!history_block_complete(block)) {
     console_print(run.console, "history block of %s in %s is incomplete, ignored\n",
-                  block.date.c_str(), lower.c_str());
+                  shown_text(block.date).c_str(), lower.c_str());
     return false;
   }
   if (run.period.active) {

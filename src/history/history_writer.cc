@@ -1,5 +1,6 @@
 #include "history/history_writer.h"
 
+#include "base/shown_text.h"
 #include "history/history_block.h"
 #include "history/history_positions.h"
 #include "log/log_resume.h"
@@ -27,7 +28,8 @@ static bool counted_by_another_run(RunState& run, const std::vector<LogPosition>
   if (newer.empty()) return false;
   for (const LogFileRead& read : run.logs_read) {
     if (read.path.empty() || read.counted_to <= read.counted_from) continue;
-    if (log_counted_elsewhere(run.console, read.path, read.compressed, read.counted_from, newer))
+    if (log_counted_elsewhere(run.console, read.path, read.copy_fd, read.compressed,
+                              read.counted_from, newer))
       return true;
   }
   return false;
@@ -49,7 +51,7 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
   scan_history(fd, from, scan);
   if (scan.incomplete_start >= 0) {
     console_print(run.console, "removing incomplete history block of %s from %s\n",
-                  scan.incomplete_date.c_str(), lower.c_str());
+                  shown_text(scan.incomplete_date).c_str(), lower.c_str());
     truncate_open_file(fd, scan.incomplete_start);
   }
   if (counted_by_another_run(run, scan.positions)) {

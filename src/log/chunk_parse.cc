@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/console.h"
+#include "base/shown_text.h"
 #include "log/log_line.h"
 #include "log/log_period.h"
 #include "log/next_word.h"
@@ -176,7 +177,7 @@ class ChunkParser {
       // A new day prints its "processing" line first; whether the file
       // shows it is for the merge to say.
       const char* key = store.dates.at(dates_).date;
-      std::string line = std::string("  processing ") + key + "\n";
+      std::string line = "  processing " + shown_text(key) + "\n";
       if (text.substr(0, line.size()) != line) {
         abandon();
         return;

@@ -25,11 +25,11 @@ int64_t after_next_line_feed(int fd, int64_t from, int64_t limit, char* probe) {
   return limit;
 }
 
-// The offset right after the last line feed before `limit`; 0 when there is
-// none, -1 on a read error.
-int64_t after_last_line_feed(int fd, int64_t limit, char* probe) {
+}  // namespace
+
+int64_t after_last_line_feed(int fd, int64_t limit, char* probe, size_t probe_size) {
   while (limit > 0) {
-    int64_t from = std::max<int64_t>(0, limit - static_cast<int64_t>(kProbeBytes));
+    int64_t from = std::max<int64_t>(0, limit - static_cast<int64_t>(probe_size));
     size_t want = static_cast<size_t>(limit - from);
     long got = read_file_at(fd, probe, want, from);
     if (got < 0) return -1;
@@ -44,12 +44,10 @@ int64_t after_last_line_feed(int fd, int64_t limit, char* probe) {
   return 0;
 }
 
-}  // namespace
-
 std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int count) {
   std::vector<LogChunk> chunks;
   std::vector<char> probe(kProbeBytes);
-  int64_t last = after_last_line_feed(fd, size, probe.data());
+  int64_t last = after_last_line_feed(fd, size, probe.data(), probe.size());
   if (last <= start) return chunks;
   int64_t first = start;
   for (int i = 1; i <= count && start < last; ++i) {

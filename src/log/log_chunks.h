@@ -22,5 +22,9 @@ struct LogChunk {
 // after a line feed. Empty when there is no line feed there or a read failed.
 std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int count);
 
+// The offset right after the last line feed before `limit`; 0 when there is
+// none, -1 on a read error. `probe` holds `probe_size` bytes.
+int64_t after_last_line_feed(int fd, int64_t limit, char* probe, size_t probe_size);
+
 // The counting pass over one chunk, through a caller's buffer.
 void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size);

@@ -4,6 +4,10 @@
 #include "platform/files.h"
 #include "platform/path.h"
 
+bool is_compressed_log(std::string_view path) {
+  return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
+}
+
 std::span<const std::string> log_file_patterns(const RunSettings& settings) {
   if (settings.log_patterns.empty()) return std::span<const std::string>(&settings.log_file, 1);
   return settings.log_patterns;

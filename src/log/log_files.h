@@ -20,6 +20,9 @@ struct LogFile {
   bool standard_input = false;  // the log comes from standard input ("-")
 };
 
+// A log whose name ends in .gz is decompressed while it is read.
+bool is_compressed_log(std::string_view path);
+
 // The log file patterns of the run: those given, or the default one.
 std::span<const std::string> log_file_patterns(const RunSettings& settings);
 

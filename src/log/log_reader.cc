@@ -1,8 +1,11 @@
 #include "log/log_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "log/complete_lines.h"
 #include "log/log_files.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
@@ -16,16 +19,12 @@
 #include "platform/path.h"
 #include "platform/processors.h"
 #include "platform/text_reader.h"
+#include "platform/unnamed_file.h"
 
 constexpr size_t kLogBlockSize = 256 * 1024;
 
 // The name a log from standard input goes by on the console.
 constexpr const char* kStandardInputName = "(standard input)";
-
-// Compressed logs are decompressed while they are read.
-static bool is_gzip_name(std::string_view path) {
-  return path.size() > 3 && ascii_lower(path.substr(path.size() - 3)) == ".gz";
-}
 
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
@@ -55,7 +54,8 @@ static LogFileState file_state(RunState& run) {
 // (standard input): the progress lines then show no share. For compressed
 // data, progress and share are of the compressed bytes. A plain file large
 // enough is parsed on several threads; `hash`, when set, is fed every byte
-// counted. Returns the bytes taken from the source, or -1 when
+// counted. A plain source's bound (ByteSource::remaining) ends the reading
+// on every path alike. Returns the bytes taken from the source, or -1 when
 // that is not known.
 static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
@@ -68,9 +68,10 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
   int64_t taken = -1;
   // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
+  int64_t end = source.remaining >= 0 ? start + source.remaining : -1;
   bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
-                                       start, hash, block, block_size, state, progress,
+                                       start, end, hash, block, block_size, state, progress,
                                        read_failed, taken);
   if (!parallel) {
     TextReader reader;
@@ -100,23 +101,98 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
 }
 
 // The line feeds in the first `bytes` bytes of a log's text, so that the
-// lines read after a part an earlier run counted keep their numbers.
-static long long line_ends_before(std::string_view path, bool compressed, int64_t bytes,
+// lines read after a part an earlier run counted keep their numbers. A
+// plain log is read by position through `fd`; compressed text is read
+// anew from the start of the file at `path`.
+static long long line_ends_before(int fd, std::string_view path, bool compressed, int64_t bytes,
                                   char* block, size_t block_size) {
   long long lines = 0;
-  int fd = open_for_reading(path);
-  if (fd < 0) return 0;
   ByteSource source;
-  if (!byte_source_open(source, fd, compressed)) bytes = 0;
-  while (bytes > 0) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(bytes, static_cast<int64_t>(block_size)));
-    long got = byte_source_read(source, block, want);
+  int own = -1;
+  if (compressed) {
+    own = open_for_reading(path);
+    if (own < 0 || !byte_source_open(source, own, true)) bytes = 0;
+  }
+  for (int64_t at = 0; at < bytes;) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(bytes - at, static_cast<int64_t>(block_size)));
+    long got = compressed ? byte_source_read(source, block, want) : read_file_at(fd, block, want, at);
     if (got <= 0) break;
     lines += std::count(block, block + got, '\n');
-    bytes -= got;
+    at += got;
   }
-  close_file(fd);
+  close_file(own);
   return lines;
+}
+
+static void left_for_next_run(Console& console, int64_t bytes) {
+  console_info(console, "  %lld bytes after the last line end left for the next run\n",
+               static_cast<long long>(bytes));
+}
+
+// Reads the log open on `fd`, whose record `read` names it (its path, its
+// size as found, whether it is compressed): from where an earlier run
+// stopped counting it, when one did, to its end, or to `end` when that is
+// not -1 (complete_lines.h). `shown` names it on the console and in its
+// position. The record goes to RunState::logs_read.
+static void read_open_log(RunState& run, int fd, LogFileRead read, const std::string& shown,
+                          int64_t end, char* block, size_t block_size) {
+  Console& console = run.console;
+  int64_t size = read.size;
+  FileStamp opened = open_file_stamp(fd);
+  ByteSource source;
+  if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
+  LogFileState state = file_state(run);
+  // Positions are kept only in the history a run appends to.
+  bool positioned = run.settings.write_history != 0;
+  ContentHash hash;
+  content_hash_reset(hash);
+  int earlier = -1;
+  if (positioned && !run.earlier_positions.empty())
+    earlier = skip_counted_prefix(console, shown, run.earlier_positions, source, read.compressed,
+                                  size, block, block_size, hash);
+  if (earlier >= 0) {
+    const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
+    read.counted_from = position.counted;
+    console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
+                 static_cast<long long>(position.counted));
+    if (position.counted == size || (end >= 0 && position.counted >= end)) {
+      // Counted to its end: nothing more is read, and its position stays.
+      LogPosition again = position;
+      again.name = shown;
+      run.positions.push_back(std::move(again));
+      read.counted_to = position.counted;
+      read.read_to_end = true;
+      read.left_in_line = end >= 0 ? std::max<int64_t>(0, opened.size - position.counted) : 0;
+      if (read.left_in_line > 0) left_for_next_run(console, read.left_in_line);
+      read.size_when_read = open_file_size(fd);
+      run.logs_read.push_back(std::move(read));
+      return;
+    }
+    restore_line_context(run.stats, console, state, position);
+  }
+  run.unparsed.first_line = 1;
+  if (!run.unparsed.path.empty() && read.counted_from > 0)
+    run.unparsed.first_line +=
+        line_ends_before(fd, read.path, read.compressed, read.counted_from, block, block_size);
+  if (end >= 0) source.remaining = end - read.counted_from;
+  int64_t taken = read_log_source(run, source, state, shown, size, read.counted_from,
+                                  positioned ? &hash : nullptr, block, block_size);
+  read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
+  read.read_failed = source.failed;
+  read.read_to_end = !source.failed;
+  // A text that ended before the end set (a Ctrl-Z) leaves nothing to come.
+  if (end >= 0 && !source.failed && read.counted_to == end && opened.size > end) {
+    read.left_in_line = opened.size - end;
+    left_for_next_run(console, read.left_in_line);
+  }
+  read.period_left_out = state.period_left_out;
+  read.size_when_read = open_file_size(fd);
+  // A log the period read only in part gets no position: no later run may
+  // take the lines it left out as counted.
+  if (positioned && read.counted_to > 0 && !state.period_left_out)
+    run.positions.push_back(position_after_reading(run.stats, state, shown, read.counted_to,
+                                                   content_hash_value(hash)));
+  run.logs_read.push_back(std::move(read));
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
@@ -130,60 +206,44 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   LogFileRead read;
   read.path = std::string(path);
   read.size = size;
-  read.modified_ns = open_file_stamp(fd).modified_ns;
-  read.compressed = is_gzip_name(path);
-  ByteSource source;
-  if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
-  LogFileState state = file_state(run);
-  // Positions are kept only in the history a run appends to.
-  bool positioned = run.settings.write_history != 0;
-  ContentHash hash;
-  content_hash_reset(hash);
-  int earlier = -1;
-  if (positioned && !run.earlier_positions.empty())
-    earlier = skip_counted_prefix(console, lower, run.earlier_positions, source, read.compressed,
-                                  size, block, block_size, hash);
-  if (earlier >= 0) {
-    const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
-    read.counted_from = position.counted;
-    console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
-                 static_cast<long long>(position.counted));
-    if (position.counted == size) {
-      // Counted to its end: nothing more is read, and its position stays.
-      LogPosition again = position;
-      again.name = lower;
-      run.positions.push_back(std::move(again));
-      read.counted_to = position.counted;
-      read.read_to_end = true;
-      read.size_when_read = open_file_size(fd);
-      run.logs_read.push_back(std::move(read));
-      close_file(fd);
-      return;
-    }
-    restore_line_context(run.stats, console, state, position);
-  }
-  run.unparsed.first_line = 1;
-  if (!run.unparsed.path.empty() && read.counted_from > 0)
-    run.unparsed.first_line += line_ends_before(path, read.compressed, read.counted_from, block, block_size);
-  int64_t taken = read_log_source(run, source, state, lower, size, read.counted_from,
-                                  positioned ? &hash : nullptr, block, block_size);
-  read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
-  read.read_failed = source.failed;
-  read.read_to_end = !source.failed;
-  read.period_left_out = state.period_left_out;
-  read.size_when_read = open_file_size(fd);
-  // A log the period read only in part gets no position: no later run may
-  // take the lines it left out as counted.
-  if (positioned && read.counted_to > 0 && !state.period_left_out)
-    run.positions.push_back(position_after_reading(run.stats, state, lower, read.counted_to,
-                                                   content_hash_value(hash)));
-  run.logs_read.push_back(std::move(read));
+  FileStamp opened = open_file_stamp(fd);
+  read.modified_ns = opened.modified_ns;
+  read.compressed = is_compressed_log(path);
+  // Where a log the processor may still be writing is counted to.
+  int64_t end = -1;
+  if (run.settings.write_history && !read.compressed)
+    end = complete_lines_end(fd, opened, run.started_seconds, block, block_size);
+  read_open_log(run, fd, std::move(read), lower, end, block, block_size);
   close_file(fd);
 }
 
-// A log from standard input, which is never deleted.
+// A log from standard input, which is never deleted. With -l it is copied
+// into an unnamed file first and read as a file, so that its position
+// tells a later run the same text again; it is whole once its writer is
+// done, so no line of it waits for a next run.
 static void read_standard_input(RunState& run, char* block, size_t block_size) {
-  console_info(run.console, "\rreading log file %s\n", kStandardInputName);
+  Console& console = run.console;
+  console_info(console, "\rreading log file %s\n", kStandardInputName);
+  if (run.settings.write_history) {
+    std::string folder = temporary_folder();
+    int fd = open_unnamed_file(folder);
+    CopyOutcome copy;
+    if (fd >= 0) copy = copy_into(0, fd, block, block_size);
+    int error = fd < 0 ? errno : copy.error;
+    if (fd < 0 || copy.write_failed || !seek_file(fd, 0))
+      fatal(console, "cannot copy standard input into %s: %s\n", folder.c_str(),
+            std::strerror(error != 0 ? error : errno));
+    LogFileRead read;
+    read.path = kStandardInputName;
+    read.size = copy.bytes;
+    read.copy_fd = fd;  // open for the run: the overlap check reads it again
+    read_open_log(run, fd, std::move(read), kStandardInputName, -1, block, block_size);
+    if (copy.read_failed) {
+      run.logs_read.back().read_failed = true;
+      console_print(console, "log file %s could not be read to its end\n", kStandardInputName);
+    }
+    return;
+  }
   ByteSource source;
   byte_source_plain(source, 0);
   LogFileState state = file_state(run);

@@ -88,14 +88,14 @@ LogPosition position_after_reading(const StatsStore& store, const LogFileState& 
   return position;
 }
 
-bool log_counted_elsewhere(Console& console, const std::string& path, bool compressed,
-                           int64_t from, std::span<const LogPosition> newer) {
+bool log_counted_elsewhere(Console& console, const std::string& path, int copy_fd,
+                           bool compressed, int64_t from, std::span<const LogPosition> newer) {
   std::vector<LogPosition> beyond;
   for (const LogPosition& position : newer)
     if (position.counted > from) beyond.push_back(position);
   if (beyond.empty()) return false;
-  int fd = open_for_reading(path);
-  if (fd < 0) return true;
+  int fd = copy_fd >= 0 ? copy_fd : open_for_reading(path);
+  if (fd < 0 || (copy_fd >= 0 && !seek_file(fd, 0))) return true;
   ByteSource source;
   if (!byte_source_open(source, fd, compressed)) fatal(console, "out of memory\n");
   constexpr size_t kCheckBlockSize = 64 * 1024;
@@ -103,6 +103,6 @@ bool log_counted_elsewhere(Console& console, const std::string& path, bool compr
   CountedPrefixScan scan;
   counted_prefix_start(scan, beyond, -1);
   feed_scan(scan, source, block.get(), kCheckBlockSize);
-  close_file(fd);
+  if (fd != copy_fd) close_file(fd);
   return scan.best >= 0;
 }

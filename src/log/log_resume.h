@@ -40,6 +40,8 @@ LogPosition position_after_reading(const StatsStore& store, const LogFileState& 
 // Whether any of `newer` positions (written by another run meanwhile)
 // covers bytes of the log at `path` beyond its first `from`: it does when it
 // counted more than `from` bytes and they hash as the log's first bytes of
-// that many do. A log that can no longer be read counts as covered.
-bool log_counted_elsewhere(Console& console, const std::string& path, bool compressed,
-                           int64_t from, std::span<const LogPosition> newer);
+// that many do. A log that can no longer be read counts as covered. A log
+// kept open as a copy (standard input) is read through `copy_fd` instead of
+// its path; -1 for none.
+bool log_counted_elsewhere(Console& console, const std::string& path, int copy_fd,
+                           bool compressed, int64_t from, std::span<const LogPosition> newer);

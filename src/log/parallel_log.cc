@@ -207,7 +207,7 @@ struct RunEnded {
 }  // namespace
 
 bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
-                          int fd, int64_t start, ContentHash* hash, char* block,
+                          int fd, int64_t start, int64_t end, ContentHash* hash, char* block,
                           size_t block_size, LogFileState& state, LogProgress& progress,
                           bool& read_failed, int64_t& taken) {
   int threads = settings.threads;
@@ -217,6 +217,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   if (settings.period) period = std::make_unique<DaySelection>(*settings.period);
   int64_t least = settings.least_chunk > 0 ? settings.least_chunk : kDefaultLeastChunk;
   long long snapshot = open_file_size(fd);
+  if (end >= 0 && snapshot > end) snapshot = end;
   int64_t length = snapshot - start;
   if (threads <= 1 || length < 2 * least) return false;
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
@@ -314,10 +315,11 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     content_hash_copy(*hash, before);
     if (!hash_range(fd, *hash, start, text_end)) lost_position(console);  // a second try
   }
-  // What follows the last line feed, and whatever the file grew by.
-  if (!context.ended && !ctrl_z) {
+  // What follows the last line feed, and whatever the file grew by (up to
+  // the end given).
+  if (!context.ended && !ctrl_z && (end < 0 || text_end < end)) {
     context.hash = hash;
-    interpret_range(context, text_end, INT64_MAX);
+    interpret_range(context, text_end, end >= 0 ? end : INT64_MAX);
     text_end = context.text_end;
   }
   read_failed = context.read_failed;

@@ -1,5 +1,7 @@
 #include "period/day_selection.h"
 
+#include "base/shown_text.h"
+
 namespace {
 
 // One number of a key: its value and how many digits it had.
@@ -46,8 +48,8 @@ bool day_selected(DaySelection& selection, Console& console, std::string_view ke
   if (!day_key_date(key, day)) {
     if (!selection.non_date_reported) {
       selection.non_date_reported = true;
-      console_print(console, "day %.*s is not a date, left out of the period\n",
-                    static_cast<int>(key.size()), key.data());
+      console_print(console, "day %s is not a date, left out of the period\n",
+                    shown_text(key).c_str());
     }
     return false;
   }

@@ -111,5 +111,11 @@ static long read_gzip(ByteSource& source, char* buffer, size_t capacity) {
 long byte_source_read(ByteSource& source, char* buffer, size_t capacity) {
   if (source.failed) return -1;
   if (source.gzip) return read_gzip(source, buffer, capacity);
-  return read_fd(source, buffer, capacity);
+  if (source.remaining < 0) return read_fd(source, buffer, capacity);
+  if (static_cast<long long>(capacity) > source.remaining)
+    capacity = static_cast<size_t>(source.remaining);
+  if (capacity == 0) return 0;
+  long got = read_fd(source, buffer, capacity);
+  if (got > 0) source.remaining -= got;
+  return got;
 }

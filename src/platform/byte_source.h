@@ -16,6 +16,9 @@ struct ByteSource {
   std::unique_ptr<GzipInput, GzipInputDeleter> gzip;  // null: the bytes as they are
   bool failed = false;     // a read error, or compressed data that is damaged or cut short
   long long consumed = 0;  // bytes taken from fd so far
+  // Plain data: bytes it may still deliver before it ends as at the file's
+  // end; -1 for no bound (to the file's end, whenever that is met).
+  long long remaining = -1;
 };
 
 // Reads fd as it is.

@@ -114,3 +114,9 @@ bool file_id(std::string_view path, FileId& id) {
   id.inode = static_cast<unsigned long long>(st.st_ino);
   return true;
 }
+
+PathKind path_kind(std::string_view path) {
+  struct stat st;
+  if (stat(resolve_path(path).c_str(), &st) != 0) return PathKind::missing;
+  return S_ISREG(st.st_mode) ? PathKind::ordinary : PathKind::special;
+}

@@ -59,3 +59,8 @@ struct FileId {
 bool file_id(std::string_view path, FileId& id);
 // The identity of an open file, and whether it is an ordinary file.
 bool open_file_id(int fd, FileId& id, bool& ordinary);
+
+// What a path names, links followed: nothing that can be looked at, an
+// ordinary file, or something else (a folder, a pipe, a device).
+enum class PathKind { missing, ordinary, special };
+PathKind path_kind(std::string_view path);

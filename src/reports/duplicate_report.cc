@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/shown_text.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
@@ -90,14 +91,14 @@ static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, b
       if (column == kNewBlock) {
         report_end_line(out);
         report_end_line(out);
-        report_format(out, " %-12s", block.node->address.c_str());
+        report_format(out, " %-12s", shown_text(block.node->address).c_str());
         column = 0;
       }
       if (column >= kEntriesPerLine) continuation_line(out, lines, column);
       std::string count = format_text("%5u  ", dupe.count);
       // A long tag never takes the third place of a line.
       if (column > 1 && long_tag) continuation_line(out, lines, column);
-      report_text(out, tag);
+      report_text(out, shown_text(tag));
       report_text(out, " ");
       if (tag.size() < kTagCell) report_text(out, std::string(kTagCell - tag.size(), filler));
       report_text(out, count);

@@ -2,6 +2,7 @@
 // traffic, its share of the traffic, and a totals row.
 #include <string>
 
+#include "base/shown_text.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
@@ -12,7 +13,7 @@ constexpr size_t kAddressColumn = 16;
 
 // The address, then a space and the filler up to the column width.
 static std::string address_field(const std::string& address, char filler) {
-  std::string field = address;
+  std::string field = shown_text(address);
   if (address.size() < kAddressColumn) {
     field += ' ';
     field.append(kAddressColumn - 1 - address.size(), filler);

@@ -1,5 +1,6 @@
 #include "reports/report_driver.h"
 
+#include "base/shown_text.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
@@ -44,12 +45,13 @@ void run_reports(ReportContext& out, StatsStore& stats, ReportModel& model, bool
 
   model.run = build_run_model(stats, settings);
   repair_node_zones(stats, model.run);
+  // The heading's texts are shown in the reports and message subjects only.
   RunHeading& heading = out.report.heading;
-  heading.system_address = model.run.system_address;
+  heading.system_address = shown_text(model.run.system_address);
   heading.system_net = model.run.system_net;
   heading.system_node = model.run.system_node;
-  heading.first_day = model.run.first_day;
-  heading.last_day = model.run.last_day;
+  heading.first_day = shown_text(model.run.first_day);
+  heading.last_day = shown_text(model.run.last_day);
 
   if (selected.runtime) {
     model.runtime = build_runtime_model(stats, model.run, settings, console);

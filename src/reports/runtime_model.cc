@@ -1,5 +1,6 @@
 #include "reports/runtime_model.h"
 
+#include "base/shown_text.h"
 #include "reports/table_order.h"
 
 // The ratio of two counts, rounded to single precision as it is shown.
@@ -17,7 +18,7 @@ RuntimeModel build_runtime_model(const StatsStore& stats, const RunModel& run,
     if (area.echo_in != 0)
       model.calc_outbound += area.echo_in * static_cast<uint32_t>(area.link_count);
     if (settings.debug_level > 1)
-      console_print(console, "%s in:%lu dist:%u\n", area.tag.c_str(),
+      console_print(console, "%s in:%lu dist:%u\n", shown_text(area.tag).c_str(),
                     static_cast<unsigned long>(area.echo_in),
                     static_cast<unsigned>(area.link_count));
   }

@@ -1,6 +1,7 @@
 // The runtime statistics report: the period's totals as labelled figures.
 #include <cstdio>
 
+#include "base/shown_text.h"
 #include "output/report_writer.h"
 #include "reports/duration_text.h"
 #include "reports/reports.h"
@@ -33,7 +34,8 @@ void runtime_report(ReportContext& out, const RunModel& run, const RuntimeModel&
   report_end_line(out);
   report_title(out, report.report_title_text);
   report_end_line(out);
-  report_format(out, "%39s %s to %s", "Period:", run.first_day.c_str(), run.last_day.c_str());
+  report_format(out, "%39s %s to %s", "Period:", shown_text(run.first_day).c_str(),
+                shown_text(run.last_day).c_str());
   report_end_line(out);
   report_format(out, "%39s %lu bytes  (%lu bundles)", "Inbound compressed mail:",
                 static_cast<unsigned long>(sums.bundle_bytes),

@@ -3,6 +3,7 @@
 // share of all traffic, then the totals row and the marker footnotes.
 #include <string>
 
+#include "base/shown_text.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
@@ -11,8 +12,8 @@ constexpr size_t kNameWidth = 24;
 
 // The tag, a space and the filler up to 24 characters; a longer tag as it is.
 static std::string name_field(const std::string& tag, char filler) {
-  if (tag.size() >= kNameWidth) return tag;
-  std::string field = tag;
+  std::string field = shown_text(tag);
+  if (tag.size() >= kNameWidth) return field;
   field += ' ';
   field.append(kNameWidth - 1 - tag.size(), filler);
   return field;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/shown_text.h"
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
@@ -63,7 +64,7 @@ void zero_traffic_report(ReportContext& out, const ZeroTrafficModel& model) {
   std::string line;
   size_t names = 0;
   for (const std::string& tag : model.tags) {
-    line += format_text(" %-16s", tag.c_str());
+    line += format_text(" %-16s", shown_text(tag).c_str());
     ++names;
     if (names == kNamesPerLine || tag.size() > kNameCell) {
       report_row(out, line, zero_traffic_heading);

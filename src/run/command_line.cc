@@ -140,21 +140,30 @@ void take_log_pattern(RunState& run, const char* argument) {
 
 }  // namespace
 
+static void write_lines(Console& console, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) {
+    console_write(console, line);
+    console_write(console, "\n");
+  }
+}
+
 void show_usage(Console& console, int kind, int status) {
   // Asked for, the help text is shown as it is, quiet or not.
   if (kind == 2) console.quiet = false;
-  if (kind == 1) {
-    for (std::string_view line : kUsageText) {
-      console_write(console, line);
-      console_write(console, "\n");
-    }
-  } else {
-    for (std::string_view line : kHelpText) {
-      console_write(console, line);
-      console_write(console, "\n");
-    }
-  }
+  if (kind == 1)
+    write_lines(console, kUsageText);
+  else
+    write_lines(console, kHelpText);
   finish(console, status);
+}
+
+void show_long_help(Console& console) {
+  console.quiet = false;
+  write_lines(console, kHelpText);
+  console_write(console, "\nLong options:\n");
+  for (const LongOption& option : long_options())
+    console_write(console, long_option_help_line(option));
+  finish(console, 0);
 }
 
 int find_keyword(std::string_view word, std::span<const std::string_view> words) {

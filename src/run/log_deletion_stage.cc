@@ -78,6 +78,11 @@ bool delete_log_files(RunState& run) {
                     lower.c_str());
       continue;
     }
+    // The processor may still be writing its last line.
+    if (read->left_in_line > 0) {
+      console_print(run.console, "log file %s ends inside a line, kept\n", lower.c_str());
+      continue;
+    }
     if (!delete_one_log(run.console, path, FileStamp{read->size, read->modified_ns}))
       all_deleted = false;
   }

@@ -19,27 +19,38 @@ void early_help(Console&, EarlyOptions& early, std::string_view) { early.help = 
 void early_version(Console&, EarlyOptions& early, std::string_view) { early.version = true; }
 void early_quiet(Console&, EarlyOptions& early, std::string_view) { early.quiet = true; }
 
-// One row per option, in the order the help and the manual page list them.
+// One row per option, in the order the manual page lists them, which --help
+// keeps.
 const LongOption kLongOptions[] = {
-    {"help", false, early_help, nullptr},
-    {"version", false, early_version, nullptr},
-    {"quiet", false, early_quiet, nullptr},
-    {"unparsed", true, nullptr, apply_unparsed},
-    {"from", true, early_from, nullptr},
-    {"to", true, early_to, nullptr},
-    {"days", true, early_days, nullptr},
-    {"period", true, early_period, nullptr},
-    {"echomail", true, nullptr, apply_echomail},
-    {"origin", true, nullptr, apply_origin},
-    {"charset", true, nullptr, apply_charset},
-    {"echotoss", true, early_echotoss, apply_echotoss},
-    {"area", true, early_area, apply_area},
-    {"json", true, early_json, apply_json},
-    {"csv", true, early_csv, apply_csv},
-    {"top", true, early_top, apply_top},
-    {"threads", true, early_threads, apply_threads},
-    {"chunk-size", true, early_chunk_size, apply_chunk_size},
-    {"html", true, early_html_option, apply_html_option},
+    {"help", false, early_help, nullptr, "", "This help display, with the long options."},
+    {"version", false, early_version, nullptr, "", "Print the version and exit."},
+    {"quiet", false, early_quiet, nullptr, "", "For cron: only warnings and errors, on stderr."},
+    {"unparsed", true, nullptr, apply_unparsed, "FILE",
+     "List the log lines that counted nothing in FILE."},
+    {"threads", true, early_threads, apply_threads, "N",
+     "Threads that parse each log, 1 to 64."},
+    {"chunk-size", true, early_chunk_size, apply_chunk_size, "BYTES",
+     "Least part of a log for one thread (8M)."},
+    {"echomail", true, nullptr, apply_echomail, "ADDRESS",
+     "With -m: messages as echomail from ADDRESS."},
+    {"origin", true, nullptr, apply_origin, "TEXT", "Origin line of the echomail messages."},
+    {"charset", true, nullptr, apply_charset, "TEXT",
+     "CHRS line of the echomail messages (CP437 2)."},
+    {"echotoss", true, early_echotoss, apply_echotoss, "FILE",
+     "With --area: note the area in FILE when posted."},
+    {"area", true, early_area, apply_area, "TAG", "Area tag the echotoss file is given."},
+    {"from", true, early_from, nullptr, "DATE",
+     "Report from DATE (YYYY-MM-DD, today, yesterday)."},
+    {"to", true, early_to, nullptr, "DATE", "Report up to DATE."},
+    {"days", true, early_days, nullptr, "N", "Report the N days ending today."},
+    {"period", true, early_period, nullptr, "NAME",
+     "yesterday, this-/last-week, -month or -year."},
+    {"json", true, early_json, apply_json, "FILE",
+     "Write the run as one JSON document (- stdout)."},
+    {"csv", true, early_csv, apply_csv, "DIR", "Write the CSV files of the reports into DIR."},
+    {"html", true, early_html_option, apply_html_option, "FILE",
+     "Write the statistics page (- stdout)."},
+    {"top", true, early_top, apply_top, "N", "Only the first N rows of the longer reports."},
 };
 
 // Splits "--name=value" into its name and value.
@@ -72,6 +83,18 @@ bool has_separate_value(char letter) {
 }  // namespace
 
 std::span<const LongOption> long_options() { return kLongOptions; }
+
+std::string long_option_help_line(const LongOption& option) {
+  std::string line = "  --" + std::string(option.name);
+  if (option.takes_value) line += "=" + std::string(option.value_name);
+  // Dots up to the column where the -h text's descriptions begin.
+  line += ' ';
+  while (line.size() < kHelpTextColumn - 1) line += '.';
+  line += ' ';
+  line += option.help;
+  line += '\n';
+  return line;
+}
 
 const LongOption* find_long_option(std::string_view name) {
   for (const LongOption& option : kLongOptions)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/console.h"
@@ -34,9 +35,16 @@ struct LongOption {
   void (*early)(Console& console, EarlyOptions& early, std::string_view value) = nullptr;
   // In the ordinary parse, after the banner.
   void (*apply)(RunState& run, std::string_view value) = nullptr;
+  std::string_view value_name = "";  // how --help names the value: FILE, N
+  std::string_view help = "";        // what --help says it does
 };
 
 std::span<const LongOption> long_options();
+
+// The column where the descriptions of the help text begin.
+constexpr size_t kHelpTextColumn = 30;
+// The option's line of --help: "  --name=VALUE ....... what it does\n".
+std::string long_option_help_line(const LongOption& option);
 const LongOption* find_long_option(std::string_view name);
 
 // True when the argument is a DOS switch: it begins with "-" or "/", is no

@@ -18,6 +18,7 @@
 #include "run/command_line.h"
 #include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
+#include "run/log_refusals.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
 #include "stats/tables.h"
@@ -40,7 +41,8 @@ static void refuse_same_history_file(RunState& run) {
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   EarlyOptions start;
-  run.started = local_time_now();
+  run.started_seconds = time_now();
+  run.started = local_time_at(run.started_seconds);
   start.period.today = day_of_local_time(run.started);
   EarlyOptions early = scan_long_options(run.console, argc, argv, start);
   if (early.version) {
@@ -49,7 +51,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   }
   if (early.help) {
     print_banner(run.console);
-    show_usage(run.console, 2, 0);
+    show_long_help(run.console);
   }
   // Standard output carries a report, the JSON document or the page; the
   // console lines go beside it.
@@ -66,6 +68,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
     settings.write_report_file = 1;
   check_data_outputs(run);
+  refuse_misplaced_files(run);
 
   if (settings.read_history && settings.write_history) refuse_same_history_file(run);
   if (settings.write_history) read_history_positions(run);

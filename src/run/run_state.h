@@ -39,6 +39,12 @@ struct LogFileRead {
   bool compressed = false;    // a .gz log; positions are of its decompressed text
   int64_t counted_from = 0;   // this run counted its bytes from here (an earlier run the rest)
   int64_t counted_to = 0;     // up to here
+  // Bytes after its last line end that this run left for the next (a line
+  // the processor may still be writing); -k keeps such a log.
+  int64_t left_in_line = 0;
+  // Standard input under -l: the unnamed file holding its copy, open for
+  // the whole run; -1 for a log read from its file.
+  int copy_fd = -1;
 };
 
 // The history file that -l appends to, as it stood when its positions were
@@ -56,6 +62,7 @@ struct RunState {
   // The local time the run started, read once: the period's today, the
   // history block, the JSON document and the page all give this time.
   std::tm started{};
+  std::time_t started_seconds = 0;  // the same time in seconds since 1970
   StatsStore stats;
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
   std::vector<LogFileRead> logs_read;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/shown_text.h"
 #include "stats/text_compare.h"
 #include "stats/text_scan.h"
 
@@ -63,8 +64,8 @@ void add_area(StatsStore& store, Console& console, std::string_view tag) {
   std::unique_ptr<AreaStats> record;
   if (store.areas.count() < kAreaCapacity) record.reset(new (std::nothrow) AreaStats);
   if (!record)
-    fatal(console, "unable to allocate space for area %.*s (#%d)\n", static_cast<int>(tag.size()),
-          tag.data(), store.areas.count());
+    fatal(console, "unable to allocate space for area %s (#%d)\n", shown_text(tag).c_str(),
+          store.areas.count());
   record->tag.assign(tag);
   record->number = store.areas.count();
   append_record(store.areas, std::move(record), kAreaExactAt, kAreaCapacity);
@@ -85,8 +86,8 @@ void add_node(StatsStore& store, Console& console, std::string_view address) {
   std::unique_ptr<NodeStats> record;
   if (store.nodes.count() < kNodeCapacity) record.reset(new (std::nothrow) NodeStats);
   if (!record)
-    fatal(console, "unable to allocate space for address %.*s (#%d)\n",
-          static_cast<int>(address.size()), address.data(), store.nodes.count());
+    fatal(console, "unable to allocate space for address %s (#%d)\n",
+          shown_text(address).c_str(), store.nodes.count());
   record->address.assign(address);
   append_record(store.nodes, std::move(record), kNodeExactAt, kNodeCapacity);
 }
@@ -104,9 +105,9 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   std::unique_ptr<DateStats> record;
   if (store.dates.count() < kDateCapacity) record.reset(new (std::nothrow) DateStats);
   if (!record)
-    fatal(console, "unable to allocate space for date %.*s (#%d)\n", static_cast<int>(key.size()),
-          key.data(), store.dates.count());
-  console_info(console, "  processing %.*s\n", static_cast<int>(key.size()), key.data());
+    fatal(console, "unable to allocate space for date %s (#%d)\n", shown_text(key).c_str(),
+          store.dates.count());
+  console_info(console, "  processing %s\n", shown_text(key).c_str());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   append_record(store.dates, std::move(record), kDateExactAt, kDateCapacity);

@@ -1,6 +1,7 @@
 // The manual page and the program's help text list the same switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -117,6 +118,24 @@ TEST(ManualPage, DescribesEveryLongOptionInTheUsualSections) {
   };
   for (const LongOption& option : long_options())
     EXPECT_TRUE(names(option.name)) << "--" << option.name;
+  // --help lists them in the order of their items here (the lines after
+  // .TP or .TQ).
+  std::vector<std::string> listed, table;
+  std::vector<std::string> section = man_section(page, "OPTIONS");
+  for (size_t i = 1; i < section.size(); ++i) {
+    if (section[i - 1] != ".TP" && section[i - 1] != ".TQ") continue;
+    const std::string& item = section[i];
+    for (const LongOption& option : long_options()) {
+      std::string name = "\\-\\-";
+      for (char c : option.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
+      bool names_it = item.find(name + " ") != std::string::npos ||
+                      item.find(name + "=") != std::string::npos || item.ends_with(name);
+      if (names_it && std::find(listed.begin(), listed.end(), option.name) == listed.end())
+        listed.emplace_back(option.name);
+    }
+  }
+  for (const LongOption& option : long_options()) table.emplace_back(option.name);
+  EXPECT_EQ(listed, table);
   // The sections every manual page has, in their usual order.
   const std::vector<std::string> usual = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",
                                           "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES",

@@ -254,13 +254,15 @@ def non_date_days(data, r):
     return b'\r\n'.join(lines)
 
 
-def growing(folder):
+def growing(folder, inside_line=False):
     """A log counted by a -l run, grown, and counted again from where it was."""
     w = Writer(31)
     for d in range(40):
         w.run(date_of(d), names('AREA.', 50), addresses(30))
     data = ('\r\n'.join(w.lines) + '\r\n').encode('latin-1')
-    cut = data.index(b'\r\nE ', len(data) // 3) + 2   # inside a run end line
+    cut = data.index(b'\r\nE ', len(data) // 3) + 2   # before a run end line
+    if inside_line:   # the processor is still writing it
+        cut = data.index(b'EchoMail: ', cut) + 5
     with open(os.path.join(folder, 'CAIRN.LOG'), 'wb') as f:
         f.write(data[:cut])
     with open(os.path.join(folder, 'MORE.LOG'), 'wb') as f:
@@ -313,6 +315,11 @@ def shapes(loggen):
                                            ['CAIRN.LOG', '-l', '-oB.RPT'],
                                            ['CAIRN.LOG', '-l', '-oC.RPT'],
                                            ['-i', '-oD.RPT']]),
+        'cut-inside-a-line': (lambda folder: growing(folder, inside_line=True),
+                              [['CAIRN.LOG', '-l', '-k', '-oA.RPT'],
+                               ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
+                               ['CAIRN.LOG', '-l', '-k', '-oB.RPT'],
+                               ['-i', '-oC.RPT']]),
         'history-then-log': (shape_runs(30, 3, seed=9),
                              [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']]),
     }

@@ -181,6 +181,7 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        Needs::nothing,
        [&](const std::string& d) {
          put(d, "CAIRN.LOG", long_line_log);
+         age_file(d + "/CAIRN.LOG", 120);  // no longer being written: the line counts
          put(d, "AREAS.BBS", kAreas);
        },
        {"CAIRN.LOG", "-k", "-lOUT.DAT"},
@@ -344,7 +345,10 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        {}},
       {"lines ended by carriage returns alone",
        Needs::nothing,
-       [&](const std::string& d) { put(d, "CAIRN.LOG", cr_only_log); },
+       [&](const std::string& d) {
+         put(d, "CAIRN.LOG", cr_only_log);
+         age_file(d + "/CAIRN.LOG", 120);  // no line feed at all: else nothing counts yet
+       },
        {"CAIRN.LOG", "-lOUT.DAT", "-rt"},
        0,
        {"  processing 01-17-1994\n  processing 01-18-1994\n  processing 01-19-1994\n"},

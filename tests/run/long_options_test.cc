@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/long_options.h"
 #include "test_support.h"
 
 namespace {
@@ -19,7 +20,7 @@ const std::string kHint = "Try 'cairnlog --help' for more information.\n";
 struct EarlyCase {
   std::vector<std::string> args;
   int status;
-  std::string output;  // "HELP": what -h prints
+  std::string output;  // "HELP": what --help prints
   std::string errors;
 };
 
@@ -46,7 +47,7 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
       {{"--unparsed", "--help", "--bogus"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
   };
   ScopedTempDir dir;
-  std::string help = run_binary(dir.path, {"-h"}).output;
+  std::string help = run_binary(dir.path, {"--help"}).output;
   for (const EarlyCase& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     write_file(dir.file("CAIRN.LOG"), kLog);
@@ -58,6 +59,26 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
     EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
     EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.DAT")));
   }
+}
+
+TEST(LongOptions, TheLongHelpIsTheHelpTextAndALineForEveryOptionOfTheParser) {
+  ScopedTempDir dir;
+  std::string short_help = run_binary(dir.path, {"-h"}).output;
+  BinaryResult r = run_binary(dir.path, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  std::string lines = "\nLong options:\n";
+  for (const LongOption& option : long_options()) {
+    std::string line = long_option_help_line(option);
+    SCOPED_TRACE(line);
+    std::string head = "  --" + std::string(option.name) +
+                       (option.takes_value ? "=" + std::string(option.value_name) : "") + " ..";
+    EXPECT_EQ(line.rfind(head, 0), 0u);
+    EXPECT_EQ(line.substr(kHelpTextColumn - 2, 2), ". ");
+    EXPECT_GT(line.size(), kHelpTextColumn + 10);  // says what the option does
+    EXPECT_LE(line.size(), 80u);                   // 79 columns and the line end
+    lines += line;
+  }
+  EXPECT_EQ(r.output, short_help + lines);
 }
 
 TEST(LongOptions, ValuesOfSwitchesAndTheTitleAreNoOptions) {

@@ -25,6 +25,12 @@ static std::string first_lines(const std::string& text, int lines) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
+static std::string ascii_lower_text(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 static bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -52,7 +58,12 @@ static void wait_until_reading_pipe(pid_t pid) {
 
 // Starts the binary in `dir` with standard input from a pipe whose write
 // end is returned in `feed`, and standard output into `output` (a file).
-static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed) {
+static pid_t start_waiting_run(const std::string& dir, const std::string& output, int& feed,
+                               std::vector<std::string> args = {"CAIRN.LOG", "-", "-l", "-k",
+                                                                "-rx"}) {
+  std::vector<char*> argv = {const_cast<char*>(CAIRNLOG_BINARY)};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   int input[2];
   if (pipe(input) != 0) return -1;
   pid_t pid = fork();
@@ -63,8 +74,7 @@ static pid_t start_waiting_run(const std::string& dir, const std::string& output
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(CAIRNLOG_BINARY, CAIRNLOG_BINARY, "CAIRN.LOG", "-", "-l", "-k", "-rx",
-          static_cast<char*>(nullptr));
+    execv(CAIRNLOG_BINARY, argv.data());
     _exit(127);
   }
   close(input[0]);
@@ -97,6 +107,7 @@ struct NightlyRunsTest : ::testing::Test {
 
 TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
   std::string log = week_log();
+  std::string line_160 = first_lines(log, 160);
   struct Cut {
     const char* what;
     std::string first;
@@ -105,27 +116,91 @@ TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
       {"in the middle of a day", first_lines(log, 120)},
       {"between two days", first_lines(log, 200)},
       {"before the last line", first_lines(log, 345)},
-      // The processor had not yet ended its last line: the line end that
-      // follows later makes an empty line, which counts nothing.
-      {"a last line without its line end", first_lines(log, 160).substr(0, first_lines(log, 160).size() - 2)},
+      // The processor had not yet ended its last line: that line waits for
+      // the next run, which counts it whole.
+      {"a last line without its line end", line_160.substr(0, line_160.size() - 2)},
+      {"inside a word", first_lines(log, 120) + first_lines(log, 121).substr(first_lines(log, 120).size(), 17)},
   };
-  for (const Cut& cut : cuts) {
-    SCOPED_TRACE(cut.what);
-    ScopedTempDir night;
-    write_file(night.file("CAIRN.LOG"), cut.first);
-    ASSERT_EQ(run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
-    write_file(night.file("CAIRN.LOG"), log);
-    BinaryResult r = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(contains(r.output, "  " + std::to_string(cut.first.size()) +
-                                       " bytes counted by an earlier run, skipped\n"))
-        << r.output;
-    // The same command again adds nothing.
-    BinaryResult again = run_binary(night.path, {"CAIRN.LOG", "-l", "-rx"});
-    EXPECT_TRUE(contains(again.output, "  " + std::to_string(log.size()) +
-                                           " bytes counted by an earlier run, skipped\n"));
-    EXPECT_EQ(history_report(night.path), once);
+  for (const char* threads : {"--threads=1", "--threads=4"}) {
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(std::string(cut.what) + " " + threads);
+      std::vector<std::string> args = {"CAIRN.LOG", "-l", "-rx", threads, "--chunk-size=1"};
+      size_t counted = cut.first.rfind('\n') + 1;
+      ScopedTempDir night;
+      write_file(night.file("CAIRN.LOG"), cut.first);
+      BinaryResult first = run_binary(night.path, args);
+      ASSERT_EQ(first.status, 0);
+      EXPECT_EQ(contains(first.output, "  " + std::to_string(cut.first.size() - counted) +
+                                           " bytes after the last line end left for the next run\n"),
+                counted < cut.first.size())
+          << first.output;
+      write_file(night.file("CAIRN.LOG"), log);
+      BinaryResult r = run_binary(night.path, args);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_TRUE(contains(r.output, "  " + std::to_string(counted) +
+                                         " bytes counted by an earlier run, skipped\n"))
+          << r.output;
+      // The same command again adds nothing.
+      BinaryResult again = run_binary(night.path, args);
+      EXPECT_TRUE(contains(again.output, "  " + std::to_string(log.size()) +
+                                             " bytes counted by an earlier run, skipped\n"));
+      EXPECT_EQ(history_report(night.path), once);
+    }
   }
+}
+
+TEST_F(NightlyRunsTest, OnlyTheLastLineOfALogBeingWrittenWaitsForTheNextRun) {
+  const std::string done = first_lines(week_log(), 6);
+  const std::string last = "+ EchoMail: LAST_AREA 7";  // no line end yet
+  const std::string left = "  " + std::to_string(last.size()) +
+                           " bytes after the last line end left for the next run\n";
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string text;
+    int age;  // seconds since the log was last written
+    std::vector<std::string> args;
+    bool waits;
+  } cases[] = {
+      {"being written", "CAIRN.LOG", done + last, 0, {"-l"}, true},
+      {"being written, on four threads", "CAIRN.LOG", done + last, 0,
+       {"-l", "--threads=4", "--chunk-size=1"}, true},
+      {"written a minute ago", "CAIRN.LOG", done + last, 61, {"-l"}, false},
+      {"ended by a Ctrl-Z", "CAIRN.LOG", done + last + "\x1a", 0, {"-l"}, false},
+      {"without -l", "CAIRN.LOG", done + last, 0, {}, false},
+      {"compressed", "CAIRN.LOG.GZ", done + last, 0, {"-l"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir night;
+    write_file(night.file("CAIRN.LOG"), c.text);
+    if (c.name != "CAIRN.LOG") {
+      ASSERT_EQ(run_shell(night.path, "gzip CAIRN.LOG && mv CAIRN.LOG.gz " + c.name).status, 0);
+    }
+    age_file(night.file(c.name), c.age);
+    std::vector<std::string> args = {c.name, "-k", "-rt", "-oR.RPT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    BinaryResult r = run_binary(night.path, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(contains(r.output, left), c.waits) << r.output;
+    EXPECT_EQ(contains(read_file(night.file("R.RPT")), "LAST_AREA"), !c.waits);
+    std::string kept = "log file " + ascii_lower_text(c.name) + " ends inside a line, kept\n";
+    EXPECT_EQ(contains(r.output, kept), c.waits);
+    EXPECT_EQ(file_exists(night.file(c.name)), c.waits);
+  }
+
+  // Kept, then ended: the next run counts the line whole, and -k deletes.
+  write_file(dir.file("CAIRN.LOG"), done + last);
+  ASSERT_TRUE(contains(nightly().output, "log file cairn.log ends inside a line, kept\n"));
+  write_file(dir.file("CAIRN.LOG"), done + last + "\r\n");
+  BinaryResult r = nightly();
+  EXPECT_TRUE(contains(r.output, "  " + std::to_string(done.size()) +
+                                     " bytes counted by an earlier run, skipped\n"));
+  EXPECT_TRUE(contains(r.output, "deleting log file cairn.log\n")) << r.output;
+  ScopedTempDir whole;
+  write_file(whole.file("CAIRN.LOG"), done + last + "\r\n");
+  ASSERT_EQ(run_binary(whole.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  EXPECT_EQ(history_report(dir.path), history_report(whole.path));
 }
 
 TEST_F(NightlyRunsTest, LogsAreKnownByTheirContentNotTheirName) {
@@ -262,4 +337,82 @@ TEST_F(NightlyRunsTest, ReadingAndAppendingOneHistoryFileIsRefused) {
     EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
     EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
   }
+}
+
+TEST_F(NightlyRunsTest, StandardInputIsKnownByItsTextLikeAFile) {
+  // Given twice: counted once.
+  std::string log = week_log();
+  std::vector<std::string> args = {"-", "-l", "-rx"};
+  ASSERT_EQ(run_binary_with_input(dir.path, args, log).status, 0);
+  BinaryResult again = run_binary_with_input(dir.path, args, log);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(contains(again.output, "reading log file (standard input)\n  " +
+                                         std::to_string(log.size()) +
+                                         " bytes counted by an earlier run, skipped\n"))
+      << again.output;
+  EXPECT_EQ(history_report(dir.path), once);
+
+  // Grown: counted from where the last run stopped, on several threads too.
+  ScopedTempDir grown;
+  std::string monday = first_lines(log, 105);
+  ASSERT_EQ(run_binary_with_input(grown.path, args, monday).status, 0);
+  BinaryResult rest = run_binary_with_input(grown.path, {"-", "-l", "-rx", "--threads=4",
+                                                         "--chunk-size=1"}, log);
+  EXPECT_TRUE(contains(rest.output, "  " + std::to_string(monday.size()) +
+                                        " bytes counted by an earlier run, skipped\n"))
+      << rest.output;
+  EXPECT_EQ(history_report(grown.path), once);
+
+  // Another run appends meanwhile what has nothing in common with it: the
+  // copy is what it is compared with, and the block is written.
+  ScopedTempDir overlap;
+  write_file(overlap.file("CAIRN.LOG"), monday);
+  write_file(overlap.file("OTHER.LOG"), log.substr(monday.size()));
+  ScopedTempDir logs;
+  int feed = -1;
+  pid_t slow = start_waiting_run(overlap.path, logs.file("slow.txt"), feed, {"-", "-l", "-rx"});
+  ASSERT_GT(slow, 0);
+  ASSERT_EQ(run_binary(overlap.path, {"OTHER.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(write(feed, monday.data(), monday.size()), static_cast<ssize_t>(monday.size()));
+  close(feed);
+  EXPECT_EQ(exit_status(slow), 0) << read_file(logs.file("slow.txt"));
+  // The blocks in the order they were appended, one after the other.
+  ScopedTempDir in_turn;
+  write_file(in_turn.file("OTHER.LOG"), log.substr(monday.size()));
+  ASSERT_EQ(run_binary(in_turn.path, {"OTHER.LOG", "-l", "-rx"}).status, 0);
+  ASSERT_EQ(run_binary_with_input(in_turn.path, args, monday).status, 0);
+  EXPECT_EQ(history_report(overlap.path), history_report(in_turn.path));
+}
+
+TEST_F(NightlyRunsTest, ACopyOfStandardInputThatCannotBeMadeEndsTheRunAndAppendsNothing) {
+  std::string log = week_log();
+  write_file(dir.file("CAIRN.LOG"), log);
+  ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
+  std::string history = read_file(dir.file("CAIRNLOG.DAT"));
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string reason;
+  } cases[] = {
+      {"no such folder", "TMPDIR=$PWD/GONE $CAIRNLOG - -l <CAIRN.LOG",
+       "cannot copy standard input into " + dir.path + "/GONE: No such file or directory\n"},
+      {"a file size limit", "trap '' XFSZ; ulimit -f 4; $CAIRNLOG - -l <CAIRN.LOG",
+       "cannot copy standard input into /tmp: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BinaryResult r = run_shell(dir.path, c.script);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "reading log file (standard input)\n" + c.reason)) << r.output;
+    EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), history);
+    EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+  }
+  // A full disk, where a small one can be mounted.
+  SmallDisk disk;
+  if (!disk.mount_at(dir.file("FULL"), 4096)) return;
+  BinaryResult r = run_shell(dir.path, "TMPDIR=FULL $CAIRNLOG - -l <CAIRN.LOG");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "cannot copy standard input into FULL: No space left on device\n"))
+      << r.output;
+  EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), history);
 }

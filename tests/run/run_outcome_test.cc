@@ -85,9 +85,10 @@ TEST_F(RunOutcomeTest, MemoryExhaustionEndsThroughTheFatalPathAndKeepsTheLogs) {
 }
 
 TEST_F(RunOutcomeTest, AHistoryBlockNotWrittenEndsWithStatusOneAlsoWithoutDeletion) {
-  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-l/dev/full"});
+  // Another process holds the history file's lock.
+  BinaryResult r = run_shell(dir.path, "flock CAIRNLOG.DAT $CAIRNLOG CAIRN.LOG -l");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("Can't write history file (/dev/full)\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Can't open history file (cairnlog.dat) for write\n"), std::string::npos);
   EXPECT_TRUE(file_exists(dir.file("CAIRNLOG.RPT")));  // the reports were still written
 }
 
