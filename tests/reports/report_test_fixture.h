@@ -11,6 +11,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/table_order.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
 #include "test_support.h"
@@ -97,14 +98,15 @@ struct ReportTest : ::testing::Test {
   }
   void render_dupes() {
     run_model();
-    duplicate_report(out, build_duplicate_model(run.stats, run.settings));
+    duplicate_report(out, build_duplicate_model(run.stats, table_order(run.stats.nodes),
+                                                run.settings));
   }
   void render_traffic() {
     traffic_report(out, build_traffic_model(run.stats, run_model(), run.settings));
   }
   void render_zero() {
     run_model();
-    zero_traffic_report(out, build_zero_traffic_model(run.stats, run.settings));
+    zero_traffic_report(out, build_zero_traffic_model(table_order(run.stats.areas), run.settings));
   }
   // Ends the open message part and the report file, and reads the file.
   std::string finish_report() {

@@ -201,8 +201,10 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
     run.settings.zero_threshold = 5;
     run.settings.area_sort = 'D';
     add_areas(areas);
-    if (c.traffic_first) render_traffic();
-    std::string text = report();
+    run.settings.report_traffic = c.traffic_first;
+    run.settings.report_zero = 1;
+    run_reports(out, run.stats, run.model, true);
+    std::string text = finish_report();
     EXPECT_EQ(split_lines(text, '\n').back(), c.names);
   }
 }
