@@ -29,9 +29,9 @@ void put_position_record(std::string& out, const LogPosition& position) {
   for (int i = 0; i < 16; ++i) hash[i] = "0123456789abcdef"[(position.hash >> (60 - 4 * i)) & 15];
   out.push_back(',');
   out.append(hash, 16);
-  out += position.origin_known ? ",1" : ",0";
+  out += position.context.origin_known ? ",1" : ",0";
   out.push_back(',');
-  out.push_back(static_cast<char>('0' + position.run_kind));
+  out.push_back(static_cast<char>('0' + position.context.run_kind));
   put_text(out, position.day_key);
   put_text(out, position.node_address);
   out.push_back('\n');
@@ -89,8 +89,8 @@ bool parse_position_record(std::string_view line, LogPosition& position) {
   }
   position.hash = hash;
   if (fields[4] != "0" && fields[4] != "1") return false;
-  position.origin_known = fields[4] == "1";
+  position.context.origin_known = fields[4] == "1";
   if (fields[5].size() != 1 || fields[5][0] < '0' || fields[5][0] > '3') return false;
-  position.run_kind = static_cast<int16_t>(fields[5][0] - '0');
+  position.context.run_kind = static_cast<int16_t>(fields[5][0] - '0');
   return take_text(fields[6], position.day_key) && take_text(fields[7], position.node_address);
 }

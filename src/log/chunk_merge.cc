@@ -117,11 +117,7 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.areas.current = maps.areas[static_cast<size_t>(local.areas.current)];
   if (local.nodes.count() > 0)
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
-  context.state.origin_known = segment.origin_known;
-  context.state.run_kind = segment.run_kind;
-  context.state.local_node = -1;
-  if (context.state.period) context.state.period->outside = segment.period_outside;
-  if (segment.period_left_out) context.state.period_left_out = true;
+  continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;
   context.progress.size = size;

@@ -1,15 +1,10 @@
 #include "log/chunk_parse.h"
 
-#include <cstring>
 #include <new>
 
 #include "base/console.h"
-#include "base/shown_text.h"
 #include "log/log_line.h"
-#include "log/log_period.h"
-#include "log/next_word.h"
 #include "platform/text_reader.h"
-#include "stats/text_scan.h"
 
 namespace {
 
@@ -18,25 +13,11 @@ namespace {
 struct SegmentAbandoned {};
 [[noreturn]] void abandon_segment(int) { throw SegmentAbandoned{}; }
 
-char first_word_char(std::string_view text) {
-  const char* end = text.data() + text.size();
-  const char* p = skip_white(text.data(), end);
-  return p < end ? *p : '\0';
-}
-
-// The day key of a run begin or end line, as the period reads it.
-std::string_view day_key(std::string_view text) {
-  const char* end = text.data() + text.size();
-  std::string_view word;
-  const char* p = next_word(text.data(), end, word, 255);
-  next_word(p, end, word, kDateKeyLength);
-  return word;
-}
-
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, LogProgress progress, const DaySelection* period)
-      : result_(result), progress_(progress) {
+  ChunkParser(ChunkResult& result, int64_t start, LogProgress progress,
+              const DaySelection* period)
+      : result_(result), piece_start_(start), progress_before_(progress) {
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
@@ -44,52 +25,52 @@ class ChunkParser {
       selection_ = *period;
       selection_.non_date_reported = true;  // the merge says it, in order
       filter_.days = &selection_;
-      period_ = true;
+      state_.period = &filter_;
     }
   }
 
-  // Handles one piece that begins at file offset `before` and ends at `after`.
-  void take(const TextPiece& piece, int64_t before, int64_t after) {
-    if (segment_ && segment_->store && segment_full(*segment_->store, piece.text)) {
-      close_segment(before);
+  // Handles one piece, which ends at file offset `after`; `progress` is
+  // the progress with the piece counted, `due` whether a progress line
+  // falls due at it.
+  void take(const TextPiece& piece, bool due, int64_t after, const LogProgress& progress) {
+    if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text)) {
+      close_segment(piece_start_);
       segment_ = nullptr;
     }
-    if (!segment_) open_segment(before);
-    bool due = count_piece(progress_, piece.counted);
+    if (!segment_) open_segment(piece_start_);
     if (!segment_->store) {
-      if (sets_context(piece.text)) start_rest(piece, after);
-      return;
+      if (line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
+        start_rest(piece, after);
+    } else {
+      if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress.bytes_read});
+      interpret(piece);
     }
-    if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress_.bytes_read});
-    interpret(piece);
+    piece_start_ = after;
+    progress_before_ = progress;
   }
 
-  // Ends the chunk at `end`; `failed` when its reading failed.
-  void finish(int64_t end, bool failed) {
-    if (segment_ && failed) drop_store();
-    if (segment_) close_segment(end);
+  // Ends the chunk, which ends at `chunk_end`; `failed` when its reading
+  // failed. A chunk whose reading failed, or gave not one piece (the file
+  // is shorter than it was), is left to the reading in order from the
+  // segment where that happened to the chunk's end: that reading meets the
+  // same end, or reads what was there after all.
+  void finish(int64_t chunk_end, bool failed) {
+    bool short_read = failed || result_.segments.empty();
+    if (!segment_) open_segment(piece_start_);
+    if (short_read) drop_store();
+    close_segment(short_read ? chunk_end : piece_start_);
   }
 
  private:
-  // A run end line that counts: after it the line context is its day alone.
-  bool sets_context(std::string_view text) {
-    if (first_word_char(text) != 'E') return false;
-    if (!period_) return true;
-    std::string_view key = day_key(text);
-    DayNumber day = 0;
-    return day_key_date(key, day) && day_selected(selection_, console_, key);
-  }
-
-  // True when the store of a segment could not take the next line exactly.
-  bool segment_full(const StatsStore& store, std::string_view text) const {
-    if (store.areas.count() >= kAreaCapacity - 1 || store.nodes.count() >= kNodeCapacity - 2)
-      return true;
-    if (store.dates.count() < kDailySlots && !period_) return false;
-    char c = first_word_char(text);
-    if (c != 'B' && c != 'E') return false;
+  // True when the store of the segment could not take the line exactly.
+  bool segment_ends_before(const StatsStore& store, std::string_view text) const {
+    if (!room_for_line(store)) return true;
+    if (store.dates.count() < kDailySlots && !state_.period) return false;
+    std::string_view key;
+    if (!run_line_day(text, key)) return false;
     if (store.dates.count() >= kDailySlots) return true;
     DayNumber day = 0;
-    return !day_key_date(day_key(text), day);
+    return !day_key_date(key, day);
   }
 
   void open_segment(int64_t start) {
@@ -102,56 +83,37 @@ class ChunkParser {
   void close_segment(int64_t end) {
     segment_->end = end;
     if (!segment_->store) segment_->head_end = end;
-    segment_->progress_at_end = progress_;
-    segment_->origin_known = state_.origin_known;
-    segment_->run_kind = state_.run_kind;
-    segment_->period_outside = filter_.outside;
-    segment_->period_left_out = state_.period_left_out;
+    segment_->progress_at_end = progress_before_;
+    segment_->after = log_part_end(state_);
   }
 
+  // The segment is left whole to the merge, up to its next run end line
+  // that counts, where a new store may begin.
   void drop_store() {
     segment_->store.reset();
     segment_->events.clear();
     segment_->texts.clear();
+    captured_.clear();
   }
 
-  // The rest of the segment begins after its first run end line, from the
-  // state that line leaves: its day in a store of the segment's own.
+  // The rest of the segment begins after a run end line that counts, from
+  // the state that line leaves: its day in a store of the segment's own.
   void start_rest(const TextPiece& piece, int64_t after) {
     segment_->head_end = after;
     try {
       segment_->store.reset(new StatsStore);
-      segment_->store->record_dupe_additions = true;
-      state_ = LogFileState{};
-      filter_.outside = false;
-      if (period_) state_.period = &filter_;
-      interpret_log_line(*segment_->store, console_, state_, piece.text);
-      for (auto& day : segment_->store->dates.entries) {
-        DateStats fresh;
-        std::memcpy(fresh.date, day->date, sizeof fresh.date);
-        *day = fresh;
-      }
+      segment_->store->part_of_log = true;
+      start_after_context_line(*segment_->store, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      abandon();
+      drop_store();
     } catch (const std::bad_alloc&) {
-      abandon();
+      drop_store();
     }
     captured_.clear();
-    remember_counts();
-  }
-
-  void remember_counts() {
     if (!segment_->store) return;
     dates_ = segment_->store->dates.count();
     areas_ = segment_->store->areas.count();
     nodes_ = segment_->store->nodes.count();
-  }
-
-  // The segment is left whole to the merge; the chunk goes on with a new
-  // segment after its end.
-  void abandon() {
-    drop_store();
-    captured_.clear();
   }
 
   void interpret(const TextPiece& piece) {
@@ -159,10 +121,10 @@ class ChunkParser {
     try {
       interpret_log_line(store, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      abandon();
+      drop_store();
       return;
     } catch (const std::bad_alloc&) {
-      abandon();
+      drop_store();
       return;
     }
     if (store.dates.count() != dates_ || store.areas.count() != areas_ ||
@@ -170,28 +132,21 @@ class ChunkParser {
       record_events(store);
   }
 
-  void record_events(StatsStore& store) {
+  // What the line added and printed, in the order the line did it: a new
+  // day first (its run line names it before anything else), then the text,
+  // then areas and addresses (which print nothing).
+  void record_events(const StatsStore& store) {
     std::vector<ChunkEvent>& events = segment_->events;
-    std::string_view text = captured_;
     if (store.dates.count() != dates_) {
-      // A new day prints its "processing" line first; whether the file
-      // shows it is for the merge to say.
-      const char* key = store.dates.at(dates_).date;
-      std::string line = "  processing " + shown_text(key) + "\n";
-      if (text.substr(0, line.size()) != line) {
-        abandon();
-        return;
-      }
-      text.remove_prefix(line.size());
       events.push_back({ChunkEventKind::date, dates_, 0});
       dates_ = store.dates.count();
     }
-    if (!text.empty()) {
+    if (!captured_.empty()) {
       events.push_back({ChunkEventKind::text, static_cast<int32_t>(segment_->texts.size()),
-                        static_cast<int64_t>(text.size())});
-      segment_->texts.append(text);
+                        static_cast<int64_t>(captured_.size())});
+      segment_->texts.append(captured_);
+      captured_.clear();
     }
-    captured_.clear();
     for (; areas_ < store.areas.count(); ++areas_)
       events.push_back({ChunkEventKind::area, areas_, 0});
     for (; nodes_ < store.nodes.count(); ++nodes_)
@@ -199,10 +154,10 @@ class ChunkParser {
   }
 
   ChunkResult& result_;
-  LogProgress progress_;
+  int64_t piece_start_;           // where the next piece begins
+  LogProgress progress_before_;   // the progress before it
   LogSegment* segment_ = nullptr;
   LogFileState state_;
-  bool period_ = false;
   DaySelection selection_;
   LogPeriodFilter filter_;
   Console console_;
@@ -216,15 +171,12 @@ void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySele
                  char* block, size_t block_size, ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
-  ChunkParser parser(result, start, period);
+  ChunkParser parser(result, chunk.start, start, period);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
-  TextPiece piece;
-  int64_t before = chunk.start;
-  while (text_reader_next(reader, piece)) {
-    int64_t after = text_reader_position(reader);
-    parser.take(piece, before, after);
-    before = after;
-  }
-  parser.finish(reader.read_failed ? chunk.end : before, reader.read_failed);
+  LogProgress progress = start;
+  for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
+    parser.take(piece, due, text_reader_position(reader), progress);
+  });
+  parser.finish(chunk.end, reader.read_failed);
 }

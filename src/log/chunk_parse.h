@@ -1,20 +1,18 @@
 // The parallel part of reading one log: a chunk of the file parsed into
 // tables of its own.
 //
-// The context that lives from line to line (the current day, the origin
-// node, the run kind) is fully set right after a run end line: its day,
-// no origin, no run kind. So a chunk is split into segments; a segment's
-// head, up to and including its first run end line, is left to be
+// A run end line that counts sets the whole line context by itself
+// (log_line.h: line_sets_context). So a chunk is split into segments; a
+// segment's head, up to and including its first such line, is left to be
 // interpreted in order with the context of everything before it, and the
 // rest is parsed here into a store of its own, starting from the state that
 // line leaves. What only the tables of the whole file can decide (whether a
 // key is new, and so a "processing" line or a full table) is recorded as
 // events in line order for the merge to replay. A segment ends early where
-// its store could no longer stand for the whole file exactly: before the
-// 41st day (an area's daily counts have 40 slots) and before a table could
-// fill up. With a period, only a run end line of a day inside it sets the
-// context (one outside changes nothing), and a run begin or end line whose
-// day is no date ends a segment (the console may have to say so).
+// its store could no longer stand for the whole file exactly: before a
+// table could fill up, before the 41st day (an area's daily counts have 40
+// slots), and, with a period, before a run begin or end line whose day is
+// no date (the console may have to say so).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "log/log_chunks.h"
+#include "log/log_line.h"
 #include "log/log_pieces.h"
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
@@ -51,10 +50,7 @@ struct LogSegment {
   std::vector<ChunkEvent> events;
   std::string texts;
   LogProgress progress_at_end;  // bytes read and pieces since a progress line
-  bool origin_known = false;    // the line context after the segment
-  int16_t run_kind = 0;
-  bool period_outside = false;  // the last run begin or end line named a day outside the period
-  bool period_left_out = false; // the period left out a line of the segment's rest
+  LogPartEnd after;             // what the rest leaves for the reading after the segment
 };
 
 struct ChunkResult {

@@ -71,14 +71,9 @@ std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int co
 void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size) {
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
-  TextPiece piece;
-  int64_t pieces = 0, bytes = 0;
-  while (text_reader_next(reader, piece)) {
-    ++pieces;
-    bytes += static_cast<int64_t>(piece.counted);
-  }
-  chunk.pieces = pieces;
-  chunk.bytes = bytes;
+  LogProgress counted;
+  for_each_piece(reader, counted, [](const TextPiece&, bool) {});
+  chunk.counted = counted;
   chunk.read_failed = reader.read_failed;
   chunk.ctrl_z = reader.ctrl_z;
   if (reader.ctrl_z) chunk.end = text_reader_position(reader);

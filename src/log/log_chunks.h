@@ -1,18 +1,19 @@
 // Cutting a log file into chunks at line feeds, and the first pass over
-// each chunk: how many pieces it gives and how many characters they count,
-// so that every chunk knows where the progress lines fall in it.
+// each chunk: what its pieces count towards the progress lines, so that
+// every chunk knows where the progress lines fall in it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "log/log_pieces.h"
+
 struct LogChunk {
   int64_t start = 0;  // file offsets [start, end); each starts right after a line feed
   int64_t end = 0;
   // From the counting pass:
-  int64_t pieces = 0;
-  int64_t bytes = 0;         // counted characters of its pieces
+  LogProgress counted;       // what its pieces count, from none (progress_after)
   bool ctrl_z = false;       // a Ctrl-Z ends the text in it (end is then the Ctrl-Z's offset)
   bool read_failed = false;
 };

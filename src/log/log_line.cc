@@ -19,6 +19,13 @@ constexpr uint32_t kLongestRunSeconds = 20864;
 // The address that receives packets and echomail of no stated origin.
 constexpr std::string_view kLocalNode = "local/unk";
 
+// The most keys one line adds to each table: a packet line names its
+// destination and its origin, an area line its area and maybe "local/unk",
+// a run begin or end line its day.
+constexpr int kMostNewAreasOfLine = 1;
+constexpr int kMostNewNodesOfLine = 2;
+constexpr int kMostNewDatesOfLine = 1;
+
 // The words of a line after the first, taken as they are needed.
 struct LineWords {
   const char* p;
@@ -99,8 +106,9 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
 DateStats& day(StatsStore& store) { return store.dates.current_record(); }
 NodeStats& node(StatsStore& store) { return store.nodes.current_record(); }
 
-void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
-  state.origin_known = false;
+// A run begin or end line: the day of the lines after it.
+void run_line(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+  state.context.origin_known = false;
   take_second_and_third(words);
   look_up_date(store, console, words.second);
   record_time_of_day(store, words.third);
@@ -108,10 +116,7 @@ void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWor
 
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
              std::string_view line) {
-  state.origin_known = false;
-  take_second_and_third(words);
-  look_up_date(store, console, words.second);
-  record_time_of_day(store, words.third);
+  run_line(store, console, state, words);
   DateStats& d = day(store);
   ++d.run_count;
   ScanCursor at;
@@ -122,12 +127,12 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
                     static_cast<unsigned long>(seconds));
     } else {
       d.run_seconds += seconds;
-      if (state.run_kind == 1) d.toss_seconds += seconds;
-      else if (state.run_kind == 2) d.scan_seconds += seconds;
-      else if (state.run_kind == 3) d.toss_scan_seconds += seconds;
+      if (state.context.run_kind == 1) d.toss_seconds += seconds;
+      else if (state.context.run_kind == 2) d.scan_seconds += seconds;
+      else if (state.context.run_kind == 3) d.toss_scan_seconds += seconds;
     }
   }
-  state.run_kind = 0;
+  state.context = LineContext{};  // all of it set by the line
 }
 
 // Counts a packet line; true when it named the packet's origin, which is
@@ -215,7 +220,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
-  if (!state.origin_known) look_up_local_node(store, console, state);
+  if (!state.context.origin_known) look_up_local_node(store, console, state);
   NodeStats& n = node(store);
   n.echo_in += in;
   n.echo_sent += sent;
@@ -271,23 +276,23 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   bool counted = false;
   switch (first[0]) {
     case 'B':
-      run_begin(store, console, state, words);
+      run_line(store, console, state, words);
       return true;
     case 'E':
       run_end(store, console, state, words, line);
       return true;
     case '@':
-      state.origin_known = false;
+      state.context.origin_known = false;
       if (no_day) return false;
-      state.origin_known = inbound_packet(store, console, state, line, counted);
+      state.context.origin_known = inbound_packet(store, console, state, line, counted);
       return counted;
     case '&':
-      state.origin_known = false;
+      state.context.origin_known = false;
       return !no_day && mail_bundle(store, line);
     case '+':
       return !no_day && echomail_area(store, console, state, words);
     case '*':
-      state.run_kind = totals_run_kind(line, words, counted);
+      state.context.run_kind = totals_run_kind(line, words, counted);
       return counted;
     case '#':
       if (no_day) return false;
@@ -296,7 +301,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
         return false;
       if (!netmail_count(line, n)) return false;
       day(store).netmail_in += n;
-      if (state.origin_known) node(store).netmail_in += n;
+      if (state.context.origin_known) node(store).netmail_in += n;
       return true;
     case '%':
       if (no_day) return false;
@@ -305,9 +310,56 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
         return false;
       if (!netmail_count(line, n)) return false;
       day(store).netmail_out += n;
-      if (state.origin_known) node(store).netmail_out += n;
+      if (state.context.origin_known) node(store).netmail_out += n;
       return true;
     default:
       return false;
   }
+}
+
+bool room_for_line(const StatsStore& store) {
+  return store.areas.count() + kMostNewAreasOfLine < kAreaCapacity &&
+         store.nodes.count() + kMostNewNodesOfLine < kNodeCapacity &&
+         store.dates.count() + kMostNewDatesOfLine < kDateCapacity;
+}
+
+bool run_line_day(std::string_view line, std::string_view& key) {
+  const char* end = line.data() + line.size();
+  std::string_view first;
+  const char* p = next_word(line.data(), end, first, kFirstWordLength);
+  if (first.empty() || (first[0] != 'B' && first[0] != 'E')) return false;
+  next_word(p, end, key, kDateKeyLength);  // the second word, as the day table cuts it
+  return true;
+}
+
+bool line_sets_context(std::string_view line, const DaySelection* period) {
+  const char* end = line.data() + line.size();
+  const char* p = skip_white(line.data(), end);
+  if (p == end || *p != 'E') return false;
+  if (!period) return true;
+  std::string_view key;
+  run_line_day(line, key);
+  return day_key_selected(*period, key);
+}
+
+void start_after_context_line(StatsStore& store, Console& console, LogFileState& state,
+                              std::string_view line) {
+  std::string_view key;
+  run_line_day(line, key);
+  state.context = LineContext{};
+  state.local_node = -1;
+  state.period_left_out = false;
+  if (state.period) state.period->outside = false;
+  look_up_date(store, console, key);
+}
+
+LogPartEnd log_part_end(const LogFileState& part) {
+  return LogPartEnd{part.context, part.period && part.period->outside, part.period_left_out};
+}
+
+void continue_after_part(LogFileState& state, const LogPartEnd& end) {
+  state.context = end.context;
+  state.local_node = -1;  // it named a place in the part's own node table
+  if (state.period) state.period->outside = end.period_outside;
+  if (end.period_left_out) state.period_left_out = true;
 }

@@ -1,18 +1,21 @@
-// What one line of the processor's log means, counted into the tables.
+// What one line of the processor's log means, counted into the tables: the
+// rules of a line, for every reader of a log (the in-order reader, and the
+// parallel one, which reads parts of a file on their own: chunk_parse.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "base/console.h"
+#include "log/line_context.h"
 #include "log/log_period.h"
+#include "period/day_selection.h"
 #include "stats/stats_store.h"
 
-// Context that lives from line to line within one log file.
+// Where the reading of one log file stands from line to line.
 struct LogFileState {
-  bool origin_known = false;  // the current node is the origin of the packet being tossed
-  int16_t run_kind = 0;       // 0 not stated, 1 toss only, 2 scan only, 3 toss and scan
-  int16_t local_node = -1;    // where "local/unk" was last found in the node table
+  LineContext context;
+  int16_t local_node = -1;  // where "local/unk" was last found in the node table
   LogPeriodFilter* period = nullptr;  // the run's period, when one was selected
   bool period_left_out = false;       // the period left out a line of this file
 };
@@ -22,3 +25,35 @@ struct LogFileState {
 // the period count as understood).
 bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
                         std::string_view line);
+
+// Whether the next line, whatever it is, leaves every table of `store`
+// below its capacity.
+bool room_for_line(const StatsStore& store);
+
+// The day key a run begin or end line names, as the day table holds it;
+// false for a line of any other kind.
+bool run_line_day(std::string_view line, std::string_view& key);
+
+// Whether the line sets the whole line context by itself: a run end line
+// that counts (`period`, when set, is the run's selection, read only).
+// After it the context is the line's day, no origin and no run kind,
+// whatever came before.
+bool line_sets_context(std::string_view line, const DaySelection* period);
+
+// Starts `store` and `state` where such a line leaves them: its day (with
+// no figures: they are the line's own) and the context after it. `store`
+// is empty; `state.period`, when set, is the filter it reads the period with.
+void start_after_context_line(StatsStore& store, Console& console, LogFileState& state,
+                              std::string_view line);
+
+// What the reading of a part of a file, done on its own from the state
+// start_after_context_line gives, leaves for the reading after the part.
+struct LogPartEnd {
+  LineContext context;
+  bool period_outside = false;   // the last run begin or end line named a day outside the period
+  bool period_left_out = false;  // the period left out a line of the part
+};
+LogPartEnd log_part_end(const LogFileState& part);
+// The reading in order goes on after such a part, in tables the part's
+// keys were merged into.
+void continue_after_part(LogFileState& state, const LogPartEnd& end);

@@ -13,13 +13,15 @@ void show_progress(Console& console, int64_t position, int64_t size) {
   }
 }
 
+void show_progress_in_order(Console& console, const LogProgress& progress,
+                            const ByteSource* compressed) {
+  show_progress(console, compressed ? compressed->consumed : progress.bytes_read, progress.size);
+}
+
 void interpret_pieces(StatsStore& store, Console& console, LogFileState& state,
                       LogProgress& progress, TextReader& reader, const ByteSource* compressed) {
-  TextPiece piece;
-  while (text_reader_next(reader, piece)) {
-    if (count_piece(progress, piece.counted))
-      show_progress(console, compressed ? compressed->consumed : progress.bytes_read,
-                    progress.size);
+  for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
+    if (due) show_progress_in_order(console, progress, compressed);
     interpret_log_line(store, console, state, piece.text);
-  }
+  });
 }

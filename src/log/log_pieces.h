@@ -1,4 +1,4 @@
-// The per-file loop of the log stage: pieces from a text reader, the
+// The loop over the pieces of a log: pieces from a text reader, the
 // progress line after every 351st, each piece handed to the interpreter.
 #pragma once
 
@@ -35,8 +35,30 @@ inline bool count_piece(LogProgress& progress, size_t counted) {
   return false;
 }
 
+// The progress after a stretch of pieces, from `at`, when counting them
+// from a fresh LogProgress gave `stretch`.
+inline LogProgress progress_after(LogProgress at, const LogProgress& stretch) {
+  at.bytes_read += stretch.bytes_read;
+  at.lines = static_cast<int16_t>((at.lines + stretch.lines) % (kProgressEvery + 1));
+  return at;
+}
+
 // The progress line at `position` bytes of a file of `size` (-1: unknown).
 void show_progress(Console& console, int64_t position, int64_t size);
+// The progress line due at a piece of a file read in order: at the bytes
+// read, or for `compressed` data at the compressed bytes taken.
+void show_progress_in_order(Console& console, const LogProgress& progress,
+                            const ByteSource* compressed);
+
+// The one loop over the pieces of a file or of a range of it, for every
+// reader of a log: each piece the reader gives is counted into `progress`,
+// then handed to `take(piece, due)`, `due` telling whether a progress line
+// falls due at it.
+template <typename Take>
+inline void for_each_piece(TextReader& reader, LogProgress& progress, Take&& take) {
+  TextPiece piece;
+  while (text_reader_next(reader, piece)) take(piece, count_piece(progress, piece.counted));
+}
 
 // Every piece the reader gives, counted and interpreted in order. The
 // progress lines of `compressed` data show the compressed bytes taken.

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "log/line_context.h"
+
 struct LogPosition {
-  std::string name;    // the log's path as the console showed it (informational)
-  int64_t counted = 0; // bytes of the log read and counted from its start
-  uint64_t hash = 0;   // content hash of exactly those bytes
-  // The line context after the last counted line.
-  bool origin_known = false;
-  int16_t run_kind = 0;
+  std::string name;     // the log's path as the console showed it (informational)
+  int64_t counted = 0;  // bytes of the log read and counted from its start
+  uint64_t hash = 0;    // content hash of exactly those bytes
+  LineContext context;  // the line context after the last counted line
   std::string day_key;       // the current day's key, as held before normalising; may be empty
   std::string node_address;  // the current node's address; may be empty
 };

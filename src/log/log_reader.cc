@@ -81,15 +81,13 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
     if (!list_unparsed) {
       interpret_pieces(run.stats, console, state, progress, reader, compressed);
     } else {
-      TextPiece piece;
       long long line_number = run.unparsed.first_line;
-      while (text_reader_next(reader, piece)) {
-        if (count_piece(progress, piece.counted))
-          show_progress(console, compressed ? compressed->consumed : progress.bytes_read, size);
+      for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
+        if (due) show_progress_in_order(console, progress, compressed);
         if (!interpret_log_line(run.stats, console, state, piece.text))
           unparsed_line(run.unparsed, shown, line_number, piece.text);
         if (piece.line_end) ++line_number;
-      }
+      });
     }
     read_failed = reader.read_failed;
     taken = reader.taken;

@@ -58,8 +58,7 @@ int skip_counted_prefix(Console& console, const std::string& shown,
 
 void restore_line_context(StatsStore& store, Console& console, LogFileState& state,
                           const LogPosition& position) {
-  state.origin_known = position.origin_known;
-  state.run_kind = position.run_kind;
+  state.context = position.context;
   bool inside = true;
   if (!position.day_key.empty()) {
     // The day counts as it would after its run begin line, period and all.
@@ -80,8 +79,7 @@ LogPosition position_after_reading(const StatsStore& store, const LogFileState& 
   position.name = std::move(name);
   position.counted = counted;
   position.hash = hash;
-  position.origin_known = state.origin_known;
-  position.run_kind = state.run_kind;
+  position.context = state.context;
   if (store.dates.count() > 0)
     position.day_key = store.dates.at(store.dates.current).date;
   if (store.nodes.count() > 0) position.node_address = store.nodes.at(store.nodes.current).address;

@@ -245,8 +245,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   LogProgress at = progress;
   for (size_t k = 0; k < chunks.size(); ++k) {
     starts[k] = at;
-    at.bytes_read += chunks[k].bytes;
-    at.lines = static_cast<int16_t>((at.lines + chunks[k].pieces) % (kProgressEvery + 1));
+    at = progress_after(at, chunks[k].counted);
   }
 
   MergeContext context{console, store, state, progress, fd, block, block_size};

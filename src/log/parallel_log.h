@@ -23,12 +23,12 @@ constexpr int64_t kDefaultLeastChunk = 8 << 20;
 
 // Reads the open file `fd` from offset `start` (where `progress` stands) to
 // its end, or to `end` when that is not -1 (a line feed, or the end the file
-// had when it was opened), feeding the bytes read, in order, to `hash` when it is set. False,
-// with nothing read or shown, when the file is better read on one thread
-// (too small, not cut at line feeds, a failure before the first line);
-// otherwise `read_failed` tells whether a read error ended the text, and
-// `taken` how many bytes from `start` on the text held (up to a Ctrl-Z or
-// the read error).
+// had when it was opened), feeding the bytes read, in order, to `hash` when
+// it is set. False, with nothing read or shown, when the file is better
+// read on one thread (too small, not cut at line feeds, a failure before
+// the first line); otherwise `read_failed` tells whether a read error ended
+// the text, and `taken` how many bytes from `start` on the text held (up to
+// a Ctrl-Z or the read error).
 bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
                           int fd, int64_t start, int64_t end, ContentHash* hash, char* block,
                           size_t block_size, LogFileState& state, LogProgress& progress,

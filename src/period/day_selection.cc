@@ -42,16 +42,19 @@ bool day_key_date(std::string_view key, DayNumber& day) {
   return day_of_date(full_year(year), month.value, date.value, day);
 }
 
-bool day_selected(DaySelection& selection, Console& console, std::string_view key) {
+bool day_key_selected(const DaySelection& selection, std::string_view key) {
   if (!selection.active) return true;
   DayNumber day = 0;
-  if (!day_key_date(key, day)) {
-    if (!selection.non_date_reported) {
-      selection.non_date_reported = true;
-      console_print(console, "day %s is not a date, left out of the period\n",
-                    shown_text(key).c_str());
-    }
-    return false;
+  return day_key_date(key, day) && day >= selection.dates.first && day <= selection.dates.last;
+}
+
+bool day_selected(DaySelection& selection, Console& console, std::string_view key) {
+  if (day_key_selected(selection, key)) return true;
+  DayNumber day = 0;
+  if (!selection.non_date_reported && !day_key_date(key, day)) {
+    selection.non_date_reported = true;
+    console_print(console, "day %s is not a date, left out of the period\n",
+                  shown_text(key).c_str());
   }
-  return day >= selection.dates.first && day <= selection.dates.last;
+  return false;
 }

@@ -25,3 +25,5 @@ struct DaySelection {
 // True when the day of `key` lies in the selected period. The first key of
 // the run that is no date is reported on the console; no such key is ever in.
 bool day_selected(DaySelection& selection, Console& console, std::string_view key);
+// The same answer, with nothing reported.
+bool day_key_selected(const DaySelection& selection, std::string_view key);

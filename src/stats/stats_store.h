@@ -123,11 +123,14 @@ struct StatsStore {
   NodeTable nodes;
   DateTable dates;
   TagPool dupe_tags;  // the tags of every node's dupe_list
-  // A store of one part of a log, parsed on its own, records the duplicate
-  // counts of its area lines in order here instead of adding them to the
-  // nodes' lists: the merge adds them to the run's lists in that order.
+  // A store of one part of a log, parsed on its own, leaves to the merge
+  // into the run's tables what only they can decide. It records the
+  // duplicate counts of its area lines in order in `dupe_additions` instead
+  // of adding them to the nodes' lists (the merge adds them to the run's
+  // lists in that order), and shows no line for a day it adds (whether the
+  // day is new is for the run's table to say).
+  bool part_of_log = false;
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
-  bool record_dupe_additions = false;
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   // Messages tossed into the areas by day: row k (the (k+1)-th day added,
   // below kDailySlots) holds a count for every area number. A row is made

@@ -107,7 +107,7 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   if (!record)
     fatal(console, "unable to allocate space for date %s (#%d)\n", shown_text(key).c_str(),
           store.dates.count());
-  console_info(console, "  processing %s\n", shown_text(key).c_str());
+  if (!store.part_of_log) console_info(console, "  processing %s\n", shown_text(key).c_str());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   append_record(store.dates, std::move(record), kDateExactAt, kDateCapacity);
@@ -237,7 +237,7 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count) {
-  if (store.record_dupe_additions) {
+  if (store.part_of_log) {
     // The area's own tag is the one its lines give (the store has no areas
     // file), so the area's number names it.
     uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.number);

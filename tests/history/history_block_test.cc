@@ -55,8 +55,8 @@ TEST_F(HistoryBlockTest, BlockBytesForAFixedTime) {
 
   // Positions: the texts escaped, the hash in 16 lower-case digits.
   std::vector<LogPosition> positions = {
-      {"in/a,b%.log", 409, 0xb09f2e8d24df59fbULL, false, 0, "01-17-1994", "1:2/3,x\x7f"},
-      {"c\tlog", 7, 0x1fULL, true, 3, "", ""},
+      {"in/a,b%.log", 409, 0xb09f2e8d24df59fbULL, {false, 0}, "01-17-1994", "1:2/3,x\x7f"},
+      {"c\tlog", 7, 0x1fULL, {true, 3}, "", ""},
   };
   EXPECT_EQ(build_history_block(store, when, positions),
             "\n"

@@ -6,14 +6,15 @@
 
 static bool same(const LogPosition& a, const LogPosition& b) {
   return a.name == b.name && a.counted == b.counted && a.hash == b.hash &&
-         a.origin_known == b.origin_known && a.run_kind == b.run_kind && a.day_key == b.day_key &&
+         a.context.origin_known == b.context.origin_known &&
+         a.context.run_kind == b.context.run_kind && a.day_key == b.day_key &&
          a.node_address == b.node_address;
 }
 
 TEST(PositionRecord, EveryByteOfTheTextsReadsBackAsWritten) {
   std::string every;
   for (int c = 1; c < 256; ++c) every.push_back(static_cast<char>(c));
-  LogPosition written{every, 123456789012LL, 0xfedcba9876543210ULL, true, 2, "  94-01-18",
+  LogPosition written{every, 123456789012LL, 0xfedcba9876543210ULL, {true, 2}, "  94-01-18",
                       "1:2/3,%x"};
   std::string line;
   put_position_record(line, written);

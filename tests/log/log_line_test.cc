@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "period/calendar.h"
 #include "stats/tables.h"
 
 namespace {
@@ -28,8 +29,8 @@ Snapshot snapshot(const StatsStore& store, const LogFileState& state) {
   if (store.dates.count() > 0) s["cur.date"] = store.dates.at(store.dates.current).date;
   if (store.areas.count() > 0) s["cur.area"] = store.areas.at(store.areas.current).tag;
   if (store.nodes.count() > 0) s["cur.node"] = store.nodes.at(store.nodes.current).address;
-  put(s, "origin_known", state.origin_known ? 1 : 0);
-  put(s, "run_kind", static_cast<uint64_t>(state.run_kind));
+  put(s, "origin_known", state.context.origin_known ? 1 : 0);
+  put(s, "run_kind", static_cast<uint64_t>(state.context.run_kind));
   for (int i = 0; i < store.dates.count(); ++i) {
     const DateStats& d = store.dates.at(i);
     std::string k = std::string("day.") + d.date + ".";
@@ -296,6 +297,68 @@ TEST_F(LogLineTest, LinesStopAtTheirFirstFailingTest) {
   }
 }
 
+// The parallel reader starts a part of a file of its own after a line that
+// sets the context: whatever came before, such a line leaves the context
+// start_after_context_line starts the part with, and the line's day.
+TEST_F(LogLineTest, ALineThatSetsTheContextLeavesTheSameStateAfterAnything) {
+  DaySelection selection;
+  selection.active = true;
+  ASSERT_TRUE(day_of_date(1994, 1, 17, selection.dates.first));
+  ASSERT_TRUE(day_of_date(1994, 1, 31, selection.dates.last));
+  selection.non_date_reported = true;
+  LogPeriodFilter filter{&selection};
+  const struct {
+    const char* line;
+    bool sets;            // without a period
+    bool sets_in_period;  // with the one above
+  } cases[] = {
+      {"E 01-17-1994 21:34:12 end (247 sec)", true, true},
+      {"  E 01-18-1994", true, true},
+      {"End 1994-01-20 x", true, true},
+      {"E 02-17-1994 10:00:00", true, false},  // a day outside the period
+      {"E day1 10:00:00", true, false},        // a day that is no date
+      {"B 01-17-1994 21:30:05", false, false},  // keeps the run kind
+      {"* Totals (EMail=1) (Sent=1)", false, false},
+      {"+ EchoMail: E", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool with_period : {false, true}) {
+      SCOPED_TRACE(std::string(c.line) + (with_period ? " (period)" : ""));
+      bool sets = with_period ? c.sets_in_period : c.sets;
+      ASSERT_EQ(line_sets_context(c.line, with_period ? &selection : nullptr), sets);
+      if (!sets) continue;
+      StatsStore part;
+      LogFileState start;
+      if (with_period) start.period = &filter;
+      start_after_context_line(part, console, start, c.line);
+      ASSERT_EQ(part.dates.count(), 1);
+      for (bool before : {false, true}) {  // a fresh file, or one deep in a run
+        store = StatsStore{};
+        state = LogFileState{};
+        filter.outside = false;
+        if (with_period) {
+          state.period = &filter;
+          filter.outside = before;
+        }
+        if (before) {
+          feed("B 01-16-1994 10:00:00");
+          feed("@ a.PKT S=5b D=1:2/3 O=1:2/4");
+          feed("* Totals (EMail=1) (Sent=1)");
+          state.context.run_kind = 3;
+        }
+        feed(c.line);
+        EXPECT_FALSE(state.context.origin_known);
+        EXPECT_EQ(state.context.run_kind, 0);
+        EXPECT_FALSE(filter.outside);
+        EXPECT_EQ(state.context.origin_known, start.context.origin_known);
+        EXPECT_EQ(state.context.run_kind, start.context.run_kind);
+        EXPECT_STREQ(store.dates.at(store.dates.current).date, part.dates.at(0).date);
+      }
+    }
+  }
+}
+
 TEST_F(LogLineTest, TotalsLineStatesTheRunKind) {
   const struct {
     const char* line;
@@ -312,9 +375,9 @@ TEST_F(LogLineTest, TotalsLineStatesTheRunKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    state.run_kind = 9;
+    state.context.run_kind = 9;
     feed(c.line);
-    EXPECT_EQ(state.run_kind, c.kind);
+    EXPECT_EQ(state.context.run_kind, c.kind);
   }
 }
 
@@ -336,19 +399,19 @@ TEST_F(LogLineTest, DailySlotsEndAtDayIndex40) {
 }
 
 TEST_F(LogLineTest, LinesBeforeTheFirstDayCountNothing) {
-  state.origin_known = true;
+  state.context.origin_known = true;
   const char* lines[] = {"+ EchoMail: TAG 5 (Sent=1) (Dupes=1)", "# Netmail in. 3",
                          "% PACK: Sent 1:2/3. 4"};
   for (const char* l : lines) feed(l);
-  EXPECT_TRUE(state.origin_known);
+  EXPECT_TRUE(state.context.origin_known);
   feed("@ a.PKT S=5b D=1:2/3 O=1:2/4");
-  EXPECT_FALSE(state.origin_known);
-  state.origin_known = true;
+  EXPECT_FALSE(state.context.origin_known);
+  state.context.origin_known = true;
   feed("& 0000ffff.mo1; 45821b");
-  EXPECT_FALSE(state.origin_known);
+  EXPECT_FALSE(state.context.origin_known);
   feed("@ a.PKT S=b");
   feed("* Totals (EMail=1) (Sent=1)");
-  EXPECT_EQ(state.run_kind, 3);
+  EXPECT_EQ(state.context.run_kind, 3);
   EXPECT_EQ(store.areas.count(), 0);
   EXPECT_EQ(store.nodes.count(), 0);
   EXPECT_EQ(store.dates.count(), 0);
