@@ -33,7 +33,9 @@ class ChunkParser {
   // the progress with the piece counted, `due` whether a progress line
   // falls due at it.
   void take(const TextPiece& piece, bool due, int64_t after, const LogProgress& progress) {
-    if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text)) {
+    InOrderWhy why;
+    if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text, why)) {
+      count_in_order(result_.counts, why);
       close_segment(piece_start_);
       segment_ = nullptr;
     }
@@ -57,20 +59,31 @@ class ChunkParser {
   void finish(int64_t chunk_end, bool failed) {
     bool short_read = failed || result_.segments.empty();
     if (!segment_) open_segment(piece_start_);
-    if (short_read) drop_store();
+    if (short_read) drop_store(InOrderWhy::read_error);
     close_segment(short_read ? chunk_end : piece_start_);
+    result_.counts.segments = static_cast<int64_t>(result_.segments.size());
   }
 
  private:
-  // True when the store of the segment could not take the line exactly.
-  bool segment_ends_before(const StatsStore& store, std::string_view text) const {
-    if (!room_for_line(store)) return true;
+  // True, with why, when the store of the segment could not take the line
+  // exactly.
+  bool segment_ends_before(const StatsStore& store, std::string_view text, InOrderWhy& why) const {
+    if (!room_for_line(store)) {
+      why = InOrderWhy::table_near_full;
+      return true;
+    }
     if (store.dates.count() < kDailySlots && !state_.period) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
-    if (store.dates.count() >= kDailySlots) return true;
     DayNumber day = 0;
-    return !day_key_date(key, day);
+    if (store.dates.count() >= kDailySlots) {
+      why = InOrderWhy::day_slots;
+    } else if (!day_key_date(key, day)) {
+      why = InOrderWhy::period_key;
+    } else {
+      return false;
+    }
+    return true;
   }
 
   void open_segment(int64_t start) {
@@ -78,18 +91,24 @@ class ChunkParser {
     segment_ = &result_.segments.back();
     segment_->start = start;
     segment_->head_end = start;
+    dropped_ = false;
   }
 
   void close_segment(int64_t end) {
     segment_->end = end;
-    if (!segment_->store) segment_->head_end = end;
+    if (!segment_->store) {
+      segment_->head_end = end;
+      if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
+    }
     segment_->progress_at_end = progress_before_;
     segment_->after = log_part_end(state_);
   }
 
   // The segment is left whole to the merge, up to its next run end line
   // that counts, where a new store may begin.
-  void drop_store() {
+  void drop_store(InOrderWhy why) {
+    count_in_order(result_.counts, why);
+    dropped_ = true;
     segment_->store.reset();
     segment_->events.clear();
     segment_->texts.clear();
@@ -105,9 +124,9 @@ class ChunkParser {
       segment_->store->part_of_log = true;
       start_after_context_line(*segment_->store, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      drop_store();
+      drop_store(InOrderWhy::run_ended);
     } catch (const std::bad_alloc&) {
-      drop_store();
+      drop_store(InOrderWhy::memory);
     }
     captured_.clear();
     if (!segment_->store) return;
@@ -121,10 +140,10 @@ class ChunkParser {
     try {
       interpret_log_line(store, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      drop_store();
+      drop_store(InOrderWhy::run_ended);
       return;
     } catch (const std::bad_alloc&) {
-      drop_store();
+      drop_store(InOrderWhy::memory);
       return;
     }
     if (store.dates.count() != dates_ || store.areas.count() != areas_ ||
@@ -157,6 +176,7 @@ class ChunkParser {
   int64_t piece_start_;           // where the next piece begins
   LogProgress progress_before_;   // the progress before it
   LogSegment* segment_ = nullptr;
+  bool dropped_ = false;          // the segment's store was dropped: it is read in order
   LogFileState state_;
   DaySelection selection_;
   LogPeriodFilter filter_;
@@ -171,6 +191,7 @@ void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySele
                  char* block, size_t block_size, ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
+  result.counts = ParallelCounts{};
   ChunkParser parser(result, chunk.start, start, period);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);

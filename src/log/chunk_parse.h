@@ -12,7 +12,8 @@
 // its store could no longer stand for the whole file exactly: before a
 // table could fill up, before the 41st day (an area's daily counts have 40
 // slots), and, with a period, before a run begin or end line whose day is
-// no date (the console may have to say so).
+// no date (the console may have to say so). Each part read in order beyond
+// the first head is counted with its reason (parallel_counts.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "log/log_chunks.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
+#include "log/parallel_counts.h"
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
 
@@ -55,6 +57,7 @@ struct LogSegment {
 
 struct ChunkResult {
   std::vector<LogSegment> segments;
+  ParallelCounts counts;  // its segments, and its parts read in order by why
 };
 
 // Parses one chunk that starts with the progress state `start`; `period`

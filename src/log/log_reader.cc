@@ -10,6 +10,7 @@
 #include "log/log_line.h"
 #include "log/log_pieces.h"
 #include "log/log_resume.h"
+#include "log/parallel_counts.h"
 #include "log/parallel_log.h"
 #include "log/unparsed_lines.h"
 #include "platform/byte_source.h"
@@ -20,6 +21,7 @@
 #include "platform/processors.h"
 #include "platform/text_reader.h"
 #include "platform/unnamed_file.h"
+#include "platform/whole_file.h"
 
 constexpr size_t kLogBlockSize = 256 * 1024;
 
@@ -48,6 +50,22 @@ static LogFileState file_state(RunState& run) {
   return state;
 }
 
+// Whether a log read through `source` may be parsed on several threads;
+// when it may not, `counts` is told why.
+static bool may_read_in_parallel(const ByteSource& source, int64_t size, bool list_unparsed,
+                                 ParallelCounts& counts) {
+  if (source.gzip) {
+    count_one_thread(counts, OneThreadWhy::compressed);
+  } else if (size < 0) {
+    count_one_thread(counts, OneThreadWhy::no_size);
+  } else if (list_unparsed) {
+    count_one_thread(counts, OneThreadWhy::unparsed);
+  } else {
+    return true;
+  }
+  return false;
+}
+
 // Reads one log through `source`, from `start` bytes on (an earlier run
 // counted those): `bytes_read` begins there, so shares stay of the whole
 // file. `size` is the size of what fd holds, -1 when it is not known
@@ -59,7 +77,8 @@ static LogFileState file_state(RunState& run) {
 // that is not known.
 static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
-                               ContentHash* hash, char* block, size_t block_size) {
+                               ContentHash* hash, char* block, size_t block_size,
+                               ParallelCounts& counts) {
   Console& console = run.console;
   LogProgress progress;
   progress.size = size;
@@ -69,10 +88,10 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
   // Listing the lines not understood numbers them in order: line by line.
   bool list_unparsed = !run.unparsed.path.empty();
   int64_t end = source.remaining >= 0 ? start + source.remaining : -1;
-  bool parallel = !source.gzip && size >= 0 && !list_unparsed &&
+  bool parallel = may_read_in_parallel(source, size, list_unparsed, counts) &&
                   read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
                                        start, end, hash, block, block_size, state, progress,
-                                       read_failed, taken);
+                                       read_failed, taken, counts);
   if (!parallel) {
     TextReader reader;
     text_reader_start(reader, source, block, block_size, kLogPieceLength);
@@ -133,7 +152,7 @@ static void left_for_next_run(Console& console, int64_t bytes) {
 // not -1 (complete_lines.h). `shown` names it on the console and in its
 // position. The record goes to RunState::logs_read.
 static void read_open_log(RunState& run, int fd, LogFileRead read, const std::string& shown,
-                          int64_t end, char* block, size_t block_size) {
+                          int64_t end, char* block, size_t block_size, ParallelCounts& counts) {
   Console& console = run.console;
   int64_t size = read.size;
   FileStamp opened = open_file_stamp(fd);
@@ -174,7 +193,7 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
         line_ends_before(fd, read.path, read.compressed, read.counted_from, block, block_size);
   if (end >= 0) source.remaining = end - read.counted_from;
   int64_t taken = read_log_source(run, source, state, shown, size, read.counted_from,
-                                  positioned ? &hash : nullptr, block, block_size);
+                                  positioned ? &hash : nullptr, block, block_size, counts);
   read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
   read.read_failed = source.failed;
   read.read_to_end = !source.failed;
@@ -194,7 +213,7 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
 }
 
 void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
-                   size_t block_size) {
+                   size_t block_size, ParallelCounts& counts) {
   Console& console = run.console;
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
@@ -211,15 +230,22 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   int64_t end = -1;
   if (run.settings.write_history && !read.compressed)
     end = complete_lines_end(fd, opened, run.started_seconds, block, block_size);
-  read_open_log(run, fd, std::move(read), lower, end, block, block_size);
+  read_open_log(run, fd, std::move(read), lower, end, block, block_size, counts);
   close_file(fd);
+}
+
+void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
+                   size_t block_size) {
+  ParallelCounts counts;
+  read_log_file(run, path, size, block, block_size, counts);
 }
 
 // A log from standard input, which is never deleted. With -l it is copied
 // into an unnamed file first and read as a file, so that its position
 // tells a later run the same text again; it is whole once its writer is
 // done, so no line of it waits for a next run.
-static void read_standard_input(RunState& run, char* block, size_t block_size) {
+static void read_standard_input(RunState& run, char* block, size_t block_size,
+                                ParallelCounts& counts) {
   Console& console = run.console;
   console_info(console, "\rreading log file %s\n", kStandardInputName);
   if (run.settings.write_history) {
@@ -235,7 +261,7 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
     read.path = kStandardInputName;
     read.size = copy.bytes;
     read.copy_fd = fd;  // open for the run: the overlap check reads it again
-    read_open_log(run, fd, std::move(read), kStandardInputName, -1, block, block_size);
+    read_open_log(run, fd, std::move(read), kStandardInputName, -1, block, block_size, counts);
     if (copy.read_failed) {
       run.logs_read.back().read_failed = true;
       console_print(console, "log file %s could not be read to its end\n", kStandardInputName);
@@ -246,12 +272,41 @@ static void read_standard_input(RunState& run, char* block, size_t block_size) {
   byte_source_plain(source, 0);
   LogFileState state = file_state(run);
   run.unparsed.first_line = 1;
-  read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size);
+  read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
+                  counts);
   LogFileRead read;
   read.path = kStandardInputName;
   read.read_failed = source.failed;
   read.period_left_out = state.period_left_out;
   run.logs_read.push_back(std::move(read));
+}
+
+static void read_log_files(RunState& run, const std::vector<LogFile>& files,
+                           ParallelCounts& counts) {
+  const RunSettings& settings = run.settings;
+  if (!settings.unparsed_file.empty())
+    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
+  std::unique_ptr<char[]> block(new char[kLogBlockSize]);
+  double start = monotonic_seconds();
+  for (const LogFile& file : files) {
+    if (file.standard_input)
+      read_standard_input(run, block.get(), kLogBlockSize, counts);
+    else
+      read_log_file(run, file.path, file.size, block.get(), kLogBlockSize, counts);
+  }
+  double elapsed = monotonic_seconds() - start;
+  if (settings.debug_level != 0)
+    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
+  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
+}
+
+// How the logs were read, for a test (HACKING.md); never on the console,
+// unless the file cannot be written.
+static void write_parallel_counts(Console& console, const std::string& path,
+                                  const ParallelCounts& counts) {
+  std::string error;
+  if (!replace_file_whole(path, parallel_counts_text(counts), error))
+    console_print(console, "cannot write %s: %s\n", path.c_str(), error.c_str());
 }
 
 void read_logs(RunState& run) {
@@ -261,19 +316,8 @@ void read_logs(RunState& run) {
   if (!unmatched.empty() && !settings.read_history)
     fatal(run.console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
-  if (files.empty()) return;
-  if (!settings.unparsed_file.empty())
-    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
-  std::unique_ptr<char[]> block(new char[kLogBlockSize]);
-  double start = monotonic_seconds();
-  for (const LogFile& file : files) {
-    if (file.standard_input)
-      read_standard_input(run, block.get(), kLogBlockSize);
-    else
-      read_log_file(run, file.path, file.size, block.get(), kLogBlockSize);
-  }
-  double elapsed = monotonic_seconds() - start;
-  if (settings.debug_level != 0)
-    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
-  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
+  ParallelCounts counts;
+  if (!files.empty()) read_log_files(run, files, counts);
+  if (!settings.parallel_counts_file.empty())
+    write_parallel_counts(run.console, settings.parallel_counts_file, counts);
 }

@@ -209,7 +209,7 @@ struct RunEnded {
 bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
                           int fd, int64_t start, int64_t end, ContentHash* hash, char* block,
                           size_t block_size, LogFileState& state, LogProgress& progress,
-                          bool& read_failed, int64_t& taken) {
+                          bool& read_failed, int64_t& taken, ParallelCounts& counts) {
   int threads = settings.threads;
   // The workers read a copy of the selection taken now; the merge may
   // change the run's (the line about a key that is no date).
@@ -219,7 +219,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   long long snapshot = open_file_size(fd);
   if (end >= 0 && snapshot > end) snapshot = end;
   int64_t length = snapshot - start;
-  if (threads <= 1 || length < 2 * least) return false;
+  if (threads <= 1 || length < 2 * least) {
+    count_one_thread(counts, threads <= 1 ? OneThreadWhy::asked : OneThreadWhy::small);
+    return false;
+  }
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
@@ -227,9 +230,17 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   try {
     chunks = cut_log_chunks(fd, start, snapshot,
                             static_cast<int>(std::min<int64_t>(count, 1 << 20)));
-    if (chunks.size() < 2 || !count_chunks(fd, chunks, threads, block_size)) return false;
+    if (chunks.size() < 2) {
+      count_one_thread(counts, OneThreadWhy::not_cut);
+      return false;
+    }
+    if (!count_chunks(fd, chunks, threads, block_size)) {
+      count_one_thread(counts, OneThreadWhy::counting_failed);
+      return false;
+    }
   } catch (const std::system_error&) {
-    return false;  // no threads to be had
+    count_one_thread(counts, OneThreadWhy::no_threads);
+    return false;
   }
 
   // The text ends at the first Ctrl-Z.
@@ -259,6 +270,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     try {
       hasher = std::make_unique<RangeHasher>(fd, *hash, start, chunks.back().end);
     } catch (const std::system_error&) {
+      count_one_thread(counts, OneThreadWhy::no_threads);
       return false;
     }
   }
@@ -271,15 +283,20 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     } catch (const std::system_error&) {
       if (hasher) hasher->join();
       if (hash) content_hash_copy(*hash, before);
+      count_one_thread(counts, OneThreadWhy::no_threads);
       return false;
     }
+    ++counts.files_parallel;
+    counts.chunks += static_cast<int64_t>(chunks.size());
     console.end_run = end_merge;
     try {
       for (size_t k = 0; k < chunks.size() && !context.ended; ++k) {
         ChunkResult* result = pool->wait(k);
         if (!result) {
+          count_in_order(counts, InOrderWhy::memory);
           interpret_range(context, chunks[k].start, chunks[k].end);
         } else {
+          add_parallel_counts(counts, result->counts);
           for (LogSegment& segment : result->segments) {
             if (!merge_segment(context, segment)) break;
             segment = LogSegment();  // its tables are no longer needed

@@ -8,6 +8,7 @@
 #include "base/console.h"
 #include "log/log_line.h"
 #include "log/log_pieces.h"
+#include "log/parallel_counts.h"
 #include "period/day_selection.h"
 #include "platform/content_hash.h"
 #include "stats/stats_store.h"
@@ -28,8 +29,9 @@ constexpr int64_t kDefaultLeastChunk = 8 << 20;
 // read on one thread (too small, not cut at line feeds, a failure before
 // the first line); otherwise `read_failed` tells whether a read error ended
 // the text, and `taken` how many bytes from `start` on the text held (up to
-// a Ctrl-Z or the read error).
+// a Ctrl-Z or the read error). Either way `counts` is told how the file was
+// read.
 bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLogSettings& settings,
                           int fd, int64_t start, int64_t end, ContentHash* hash, char* block,
                           size_t block_size, LogFileState& state, LogProgress& progress,
-                          bool& read_failed, int64_t& taken);
+                          bool& read_failed, int64_t& taken, ParallelCounts& counts);

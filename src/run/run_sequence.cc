@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "areas/areas_file.h"
@@ -67,6 +68,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
   parse_command_line(run, argc, argv);
+  // How the log stage read the logs goes to a file for a test (HACKING.md).
+  if (const char* counts = std::getenv("CAIRNLOG_PARALLEL_COUNTS"))
+    settings.parallel_counts_file = counts;
   if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
     settings.write_report_file = 1;
   check_data_outputs(run);

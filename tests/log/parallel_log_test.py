@@ -8,6 +8,14 @@ The inputs are the end-to-end cases (tests/e2e/cases) and generated logs of
 many shapes. The parallel runs cut the logs into small chunks (--chunk-size)
 so that even small files take the parallel path, with its segment ends,
 fallbacks and merges.
+
+The parallel runs also write how they read the logs (CAIRNLOG_PARALLEL_COUNTS).
+Each generated shape names the parts it needs read in order after all (the
+in_order.* counts, and the one_thread.* counts of a file that could not be
+cut or counted); a count the shape does not name fails the test, and so
+does a named one that never appears, or a shape no run read in parallel.
+Shapes whose every run ends at a full table, before the counts are written,
+name None.
 """
 import os, random, shutil, subprocess, sys, tempfile
 
@@ -30,14 +38,36 @@ COMMANDS = [
 ]
 
 
-def run_all(binary, source, commands, options):
+# The counts of parts read in order that tell a fallback (a file read on one
+# thread because it is small, compressed, or so asked is none).
+def fallbacks(counts):
+    return {name: n for name, n in counts.items() if n and (
+        name.startswith('in_order.') or name in (
+            'one_thread.not_cut', 'one_thread.counting_failed', 'one_thread.no_threads'))}
+
+
+def read_counts(path, into):
+    """Adds the counts a run wrote to `into`; a run that read no log, or
+    ended before the logs were read, wrote none."""
+    if not os.path.exists(path):
+        return
+    with open(path) as f:
+        for line in f:
+            name, n = line.split()
+            into[name] = into.get(name, 0) + int(n)
+    os.unlink(path)
+
+
+def run_all(binary, source, commands, options, counts):
     """Runs the commands in a copy of `source` with `options` put first;
-    returns the consoles, statuses and the folder's files."""
+    returns the consoles, statuses and the folder's files, and adds to
+    `counts` how the runs read the logs."""
     work = tempfile.mkdtemp(prefix='cairnlog-par-')
+    counts_file = work + '.counts'
     try:
         shutil.rmtree(work)
         shutil.copytree(source, work)
-        env = dict(os.environ, TZ='UTC', LC_ALL='C',
+        env = dict(os.environ, TZ='UTC', LC_ALL='C', CAIRNLOG_PARALLEL_COUNTS=counts_file,
                    ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
         results = []
         for args in commands:
@@ -48,15 +78,36 @@ def run_all(binary, source, commands, options):
                                env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                timeout=600)
             results.append((p.returncode, p.stdout, p.stderr))
+            read_counts(counts_file, counts)
         return results, tree(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+        if os.path.exists(counts_file):
+            os.unlink(counts_file)
 
 
-def compare(binary, source, commands):
-    want_runs, want_files = run_all(binary, source, commands, ['--threads=1'])
+def check_fallbacks(counts, needed):
+    """Why the parallel runs' counts do not fit the fallbacks a shape needs."""
+    if needed is None:
+        return None
+    if not counts.get('files_parallel') and not any(n.startswith('one_thread.') for n in needed):
+        return 'no run read a log in parallel'
+    got = fallbacks(counts)
+    unneeded = sorted(name for name in got if name not in needed)
+    if unneeded:
+        return 'fell back where it need not: ' + ', '.join(
+            '%s %d' % (name, got[name]) for name in unneeded)
+    missing = sorted(name for name in needed if name not in got)
+    if missing:
+        return 'never fell back as the shape needs: ' + ', '.join(missing)
+    return None
+
+
+def compare(binary, source, commands, needed=None):
+    want_runs, want_files = run_all(binary, source, commands, ['--threads=1'], {})
+    counts = {}
     for options in PARALLEL:
-        got_runs, got_files = run_all(binary, source, commands, options)
+        got_runs, got_files = run_all(binary, source, commands, options, counts)
         for n, (want, got) in enumerate(zip(want_runs, got_runs)):
             for what, a, b in (('status', want[0], got[0]), ('console', want[1], got[1]),
                                ('errors', want[2], got[2])):
@@ -70,7 +121,9 @@ def compare(binary, source, commands):
         for f in sorted(set(want_files) | set(got_files)):
             if want_files.get(f) != got_files.get(f):
                 return '%s: file %s differs' % (' '.join(options), f)
-    return None
+    if os.environ.get('CAIRNLOG_SHOW_COUNTS'):
+        print('     ', ' '.join('%s=%d' % kv for kv in sorted(counts.items()) if kv[1]))
+    return check_fallbacks(counts, needed)
 
 
 # ---------------------------------------------------------------------------
@@ -160,10 +213,20 @@ def shape_runs(days, runs_per_day, areas=40, nodes=30, eol='\r\n', seed=1, **run
 
 
 def shape_full_tables(kind):
-    """Keys past a table's capacity: the run ends at exactly that line."""
+    """Keys past a table's capacity: the run ends at exactly that line. Or,
+    'almost', every table's capacity in keys and each chunk's tables near
+    full: nothing ends, and no table of a segment may fill up."""
     def make(folder):
         w = Writer(7)
-        if kind == 'areas':
+        if kind == 'almost':
+            a, n = names('TAG', 4096), addresses(4095)  # and local/unk
+            for d in range(2):
+                for i in range(0, 4096, 50):
+                    w.run(date_of(d), a[i:i + 50], n[i:i + 50], lines=8)
+                    for tag, address in zip(a[i:i + 50], n[i:i + 50]):
+                        w.add('@ Tossing 1.PKT S=10b D=%s O=%s' % (address, address))
+                        w.add('+ EchoMail: %s .. 3 (Sent=1) (Dupes=1)' % tag)
+        elif kind == 'areas':
             a = names('TAG', 4200)
             for d in range(4):
                 for i in range(0, 4200, 50):
@@ -277,51 +340,67 @@ def several_files(folder):
         w.write(os.path.join(folder, 'CAIRN%d.LOG' % k))
 
 
+# What a shape needs read in order (the names of fallbacks()): NO_FALLBACK
+# for none, or each reason; None where the counts are not checked.
+NO_FALLBACK = frozenset()
+DAY_SLOTS = frozenset({'in_order.day_slots'})
+NO_RUN_END = frozenset({'in_order.no_run_end'})
+NEAR_FULL = frozenset({'in_order.table_near_full'})
+PERIOD_KEY = frozenset({'in_order.period_key'})
+NOT_CUT = frozenset({'one_thread.not_cut'})
+
+
 def shapes(loggen):
+    """name: (make, commands or None for COMMANDS, what it needs read in order)"""
     return {
-        'loggen-one-day': (shape_loggen(loggen, '--days=1', '--size=1M', '--areas=300'), None),
-        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None),
+        'loggen-one-day': (shape_loggen(loggen, '--days=1', '--size=1M', '--areas=300'), None,
+                           NO_FALLBACK),
+        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, DAY_SLOTS),
         'loggen-many-keys': (shape_loggen(loggen, '--days=20', '--size=2M', '--areas=3500',
                                           '--addresses=3000'),
                              COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT', '--json=OUT.JSON',
-                                          '--csv=CSV', '--html=OUT.HTML']]),
-        'one-day-many-runs': (shape_runs(1, 400), None),
-        'a-year-of-days': (shape_runs(365, 2), None),
-        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None),
-        'full-area-table': (shape_full_tables('areas'), None),
-        'full-node-table': (shape_full_tables('nodes'), None),
-        'full-date-table': (shape_full_tables('dates'), None),
-        'lines-without-run-end': (shape_runs(20, 3, end=False), None),
-        'run-ends-removed': (shape_edited(no_run_ends), None),
-        'long-lines': (shape_edited(long_lines), None),
-        'nuls': (shape_edited(nuls), None),
-        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None),
-        'cr-only': (shape_edited(cr_only), None),
-        'mixed-line-ends': (shape_edited(mixed_ends), None),
-        'unusual-execute-times': (shape_edited(unusual_times), None),
+                                          '--csv=CSV', '--html=OUT.HTML']], NO_FALLBACK),
+        'one-day-many-runs': (shape_runs(1, 400), None, NO_FALLBACK),
+        'a-year-of-days': (shape_runs(365, 2), None, DAY_SLOTS),
+        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, DAY_SLOTS),
+        # the lines after a chunk's last run end line: read in order
+        'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL | NO_RUN_END),
+        'full-area-table': (shape_full_tables('areas'), None, None),
+        'full-node-table': (shape_full_tables('nodes'), None, None),
+        'full-date-table': (shape_full_tables('dates'), None, None),
+        'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
+        'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
+        'long-lines': (shape_edited(long_lines), None, NO_FALLBACK),
+        'nuls': (shape_edited(nuls), None, NO_FALLBACK),
+        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NO_FALLBACK),
+        # one line, not cut; and under -l no line end, so nothing to read
+        'cr-only': (shape_edited(cr_only), COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT']], NOT_CUT),
+        'mixed-line-ends': (shape_edited(mixed_ends), None, NO_FALLBACK),
+        'unusual-execute-times': (shape_edited(unusual_times), None, NO_FALLBACK),
         'several-files': (several_files, [['CAIRN*.LOG', '-l', '-oOUT.RPT'],
-                                          ['CAIRN*.LOG', '-i', '-oOUT2.RPT']]),
+                                          ['CAIRN*.LOG', '-i', '-oOUT2.RPT']], NO_FALLBACK),
         'period': (shape_runs(200, 3, seed=11),
                    [['CAIRN.LOG', '--from=1994-03-01', '--to=1994-05-15', '-l', '-oOUT.RPT'],
-                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']]),
+                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], DAY_SLOTS | NO_RUN_END),
         'period-with-non-date-days': (shape_edited(non_date_days, days=200),
                                       [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
-                                        '-oOUT.RPT', '-mMSGS']]),
+                                        '-oOUT.RPT', '-mMSGS']], PERIOD_KEY),
         'quiet': (shape_edited(unusual_times, seed=5),
                   [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-'],
-                   ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']]),
+                   ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']], NO_FALLBACK),
         'resumed-after-growth': (growing, [['CAIRN.LOG', '-l', '-oA.RPT'],
                                            ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
                                            ['CAIRN.LOG', '-l', '-oB.RPT'],
                                            ['CAIRN.LOG', '-l', '-oC.RPT'],
-                                           ['-i', '-oD.RPT']]),
+                                           ['-i', '-oD.RPT']], NO_FALLBACK),
         'cut-inside-a-line': (lambda folder: growing(folder, inside_line=True),
                               [['CAIRN.LOG', '-l', '-k', '-oA.RPT'],
                                ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
                                ['CAIRN.LOG', '-l', '-k', '-oB.RPT'],
-                               ['-i', '-oC.RPT']]),
+                               ['-i', '-oC.RPT']], NO_FALLBACK),
         'history-then-log': (shape_runs(30, 3, seed=9),
-                             [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']]),
+                             [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']],
+                             NO_FALLBACK),
     }
 
 
@@ -342,19 +421,19 @@ def main():
         commands = [args_of(os.path.join(case, 'args' + s)) for s in suffixes
                     if os.path.exists(os.path.join(case, 'args' + s))]
         todo.append(('e2e-' + name, lambda folder, case=case: None, os.path.join(case, 'in'),
-                     commands))
+                     commands, None))
     scratch = tempfile.mkdtemp(prefix='cairnlog-shapes-')
     try:
-        for name, (make, commands) in shapes(loggen).items():
+        for name, (make, commands, needed) in shapes(loggen).items():
             folder = os.path.join(scratch, name)
-            todo.append((name, make, folder, commands or COMMANDS))
-        for name, make, folder, commands in todo:
+            todo.append((name, make, folder, commands or COMMANDS, needed))
+        for name, make, folder, commands, needed in todo:
             if wanted and name not in wanted:
                 continue
             if not os.path.exists(folder):
                 os.makedirs(folder)
                 make(folder)
-            why = compare(binary, folder, commands)
+            why = compare(binary, folder, commands, needed)
             print('%s %s%s' % ('ok  ' if why is None else 'FAIL', name,
                                '' if why is None else ': ' + why), flush=True)
             failed += why is not None
