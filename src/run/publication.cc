@@ -239,6 +239,10 @@ int finish_night(RunState& run, int status) {
     if (settings.delete_logs) console_print(console, "log files not deleted: output incomplete\n");
     return 1;
   }
+  // Everything is published: the journal goes before -k deletes the logs,
+  // so that a kill during the deletion leaves no journal to finish (the next
+  // run deletes what is left, which its positions show counted).
+  if (journal.fd >= 0) remove_journal(journal);
   bool output_failed = run.report_write_failed || run.history_write_failed || status != 0;
   if (output_failed) status = 1;
   for (const LogFileRead& read : run.logs_read)
@@ -253,7 +257,6 @@ int finish_night(RunState& run, int status) {
       status = 1;
     }
   }
-  if (journal.fd >= 0) remove_journal(journal);
   remove_stale_outputs(run);
   return status;
 }

@@ -262,6 +262,7 @@ static void publish_dead_run(RunState& run, Journal& j) {
     restore_hidden_logs(folder_of(log.path));
     if (!entry_exists(log.path)) continue;
     if (!delete_one_log(console, log.shown, log.path, log.counted)) finish(console, 1);
+    if (!entry_exists(log.path)) run.logs_deleted_by_journal = true;
   }
 }
 

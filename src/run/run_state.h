@@ -90,6 +90,7 @@ struct RunState {
   HistoryFileSeen history_seen;
   std::vector<LogPosition> positions;  // this run's, one per log counted, in reading order
   PendingBlocks pending_blocks;        // with -l, until the commit
+  bool logs_deleted_by_journal = false;  // finishing a killed run's night deleted logs
   MadeFiles made;                      // the outputs made, until they are published
 };
 
