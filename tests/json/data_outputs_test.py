@@ -314,18 +314,25 @@ if result.returncode == 0:
 # Failures: a clear line, status 1, logs kept under -k, an old file untouched.
 print("== failures")
 cases = [
-    ("--json into a missing folder", ["--json", "nowhere/out.json"], "error writing JSON file nowhere/out.json"),
-    ("--json on a full device", ["--json", "/dev/full"], "error writing JSON file /dev/full"),
-    ("--csv onto a file", ["--csv", "CAIRN.LOG.keep"], "error writing CSV files to CAIRN.LOG.keep"),
-    ("--csv into a missing folder", ["--csv", "no/such/dir"], "error writing CSV files to no/such/dir"),
+    ("--json into a missing folder", ["--json", "nowhere/out.json"],
+     "cairnlog: cannot write nowhere/out.json: No such file or directory\n"),
+    ("--json on a full device", ["--json", "/dev/full"],
+     "cairnlog: cannot write /dev/full: No space left on device\n"),
+    ("--csv onto a file", ["--csv", "CAIRN.LOG.keep"],
+     "cairnlog: cannot write CAIRN.LOG.keep: Not a directory\n"),
+    ("--csv into a missing folder", ["--csv", "no/such/dir"],
+     "cairnlog: cannot write no/such/dir: No such file or directory\n"),
 ]
 for name, args, line in cases:
     folder = scratch_with(example_files)
     shutil.copy(os.path.join(folder, "CAIRN.LOG"), os.path.join(folder, "CAIRN.LOG.keep"))
     result = run(folder, "CAIRN.LOG", "-k", "-oR.RPT", *args)
     out = result.stdout.decode("latin-1")
+    errors = result.stderr.decode("latin-1")
     check(result.returncode == 1, name + ": status %d" % result.returncode)
-    check(line in out, name + ": failure line in %r" % out[-400:])
+    check(errors == line, name + ": failure line in %r" % errors)
+    # Nothing is published when an output cannot be made.
+    check(not os.path.exists(os.path.join(folder, "R.RPT")), name + ": no report published")
     check("log files not deleted: output incomplete" in out and
           os.path.exists(os.path.join(folder, "CAIRN.LOG")), name + ": log kept")
     check(open(os.path.join(folder, "CAIRN.LOG.keep"), "rb").read() == open(example_files["CAIRN.LOG"], "rb").read(),

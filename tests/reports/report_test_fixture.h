@@ -80,6 +80,8 @@ struct ReportTest : ::testing::Test {
   // The run model, and the period of the heading from it as the reports
   // stage sets it (a heading address set by the test stays).
   const RunModel& run_model() {
+    // The run holds its console while the outputs are made.
+    console_hold(run.console);
     run.model.run = build_run_model(run.stats, run.settings);
     run.report.heading.first_day = run.model.run.first_day;
     run.report.heading.last_day = run.model.run.last_day;
@@ -109,11 +111,13 @@ struct ReportTest : ::testing::Test {
   // Ends the open message part and the report file, and reads the file.
   std::string finish_report() {
     message_end_part(out);
-    EXPECT_TRUE(close_report_file(out));
+    EXPECT_TRUE(publish_outputs(run));
     return read_file(dir.file(report_name));
   }
   // A message part's text, between its header and its closing NUL.
-  static std::string message_body(const std::string& path) {
+  // Published first, as the run publishes its parts once they are all made.
+  std::string message_body(const std::string& path) {
+    publish_outputs(run);
     std::string m = read_file(path);
     if (m.size() <= kMessageHeaderSize || m.back() != '\0') {
       ADD_FAILURE() << path << " is missing, empty or not closed by a NUL";
