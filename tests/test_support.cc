@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "run/publication.h"
+#include "run/run_state.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
@@ -210,4 +213,21 @@ bool SmallDisk::mount_at(const std::string& where, size_t room) {
 
 SmallDisk::~SmallDisk() {
   if (mounted) umount2(path.c_str(), MNT_DETACH);
+}
+
+bool publish_outputs(RunState& run) {
+  ReportContext out = report_context(run);
+  message_finish_series(out, run.made);
+  bool ok = close_report_file(out, run.made) && !run.made.failed;
+  console_stop_holding(run.console);
+  order_made_files(run.made);
+  Publisher publisher(run.console);
+  for (const MadeFile& file : run.made.files) {
+    console_release_to(run.console, file.place);
+    if (ok && !publish_made_file(publisher, file)) ok = false;
+  }
+  if (!ok) discard_made_files(run.console, run.made);
+  run.made.files.clear();
+  console_release(run.console);
+  return ok;
 }

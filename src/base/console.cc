@@ -40,6 +40,10 @@ static void write_quiet(Console& console, std::string_view text) {
 }
 
 void console_write(Console& console, std::string_view text) {
+  if (console.holding) {
+    console.held.append(text);
+    return;
+  }
   if (console.quiet) {
     write_quiet(console, text);
     return;
@@ -50,6 +54,39 @@ void console_write(Console& console, std::string_view text) {
   }
   if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
     console.write_failed = true;
+}
+
+void console_hold(Console& console) {
+  console.holding = true;
+}
+
+size_t console_place(Console& console) {
+  console.places.push_back(console.held.size());
+  return console.places.size() - 1;
+}
+
+static void write_held(Console& console, size_t upto) {
+  if (upto <= console.released) return;
+  std::string text = console.held.substr(console.released, upto - console.released);
+  console.released = upto;
+  bool holding = console.holding;
+  console.holding = false;
+  console_write(console, text);
+  console.holding = holding;
+}
+
+void console_stop_holding(Console& console) { console.holding = false; }
+
+void console_release_to(Console& console, size_t place) {
+  if (place < console.places.size()) write_held(console, console.places[place]);
+}
+
+void console_release(Console& console) {
+  write_held(console, console.held.size());
+  console.holding = false;
+  console.held.clear();
+  console.released = 0;
+  console.places.clear();
 }
 
 void console_print(Console& console, const char* format, ...) {
@@ -97,6 +134,7 @@ static void end_quiet_line(Console& console) {
 }
 
 void fatal(Console& console, const char* format, ...) {
+  console_release(console);
   va_list args;
   va_start(args, format);
   console_vprint(console, format, args);
@@ -110,6 +148,7 @@ void fatal(Console& console, const char* format, ...) {
 }
 
 int console_end_status(Console& console, int status) {
+  console_release(console);
   console_flush(console);
   if (console.capture || !(console.write_failed || std::ferror(console.out))) return status;
   write_err(console, "cairnlog: write error on standard output\n");

@@ -26,7 +26,27 @@ struct Console {
   // Temporary files a run ending on a fatal error removes (a report not yet
   // put in place).
   std::vector<std::string> discard_on_fatal = {};
+  // While the outputs are made, before they are published, console text is
+  // held, and each output's own line (the "writing ..." line) has a place
+  // in it, printed when the output is published.
+  bool holding = false;
+  std::string held = {};
+  size_t released = 0;          // held text already written out
+  std::vector<size_t> places = {};  // offsets in `held`, one per output line
 };
+
+// Starts holding console text.
+void console_hold(Console& console);
+// A place for a line in the held text, right after what was held so far;
+// its number, by which it is released.
+size_t console_place(Console& console);
+// Lines printed from now on go out at once, after the held text released so
+// far; the rest of it waits for console_release_to.
+void console_stop_holding(Console& console);
+// Writes the held text up to the place (which then takes its line).
+void console_release_to(Console& console, size_t place);
+// Writes all held text and stops holding.
+void console_release(Console& console);
 
 // Information lines: what is being read, processed, collected, generated,
 // written and deleted, progress and timings. A quiet console drops them.

@@ -1,9 +1,10 @@
 #include "csv/csv_files.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 
 #include "output/utf8_text.h"
+#include "reports/figure_lists.h"
 #include "reports/percent.h"
 
 std::string csv_text_cell(std::string_view text) {
@@ -49,9 +50,77 @@ struct Record {
   ~Record() { out += "\r\n"; }
 };
 
-void header(std::string& out, std::initializer_list<const char*> names) {
-  Record r{out};
-  for (const char* name : names) r.cell(name);
+// The columns of a row's file: its figures in the list's order, its flags
+// last.
+template <typename Row, size_t N>
+std::vector<const Figure<Row>*> csv_columns(const Figure<Row> (&list)[N]) {
+  std::vector<const Figure<Row>*> columns = data_figures(list);
+  std::stable_partition(columns.begin(), columns.end(), [](const Figure<Row>* figure) {
+    return figure->kind() != FigureKind::flag;
+  });
+  return columns;
+}
+
+template <typename Row>
+void header_cells(Record& r, const std::vector<const Figure<Row>*>& columns) {
+  for (const Figure<Row>* figure : columns) r.cell(figure->key);
+}
+
+template <typename Row>
+void figure_cells(Record& r, const std::vector<const Figure<Row>*>& columns, const Row& row) {
+  for (const Figure<Row>* figure : columns) {
+    FigureValue value = figure->value(row);
+    switch (figure->kind()) {
+      case FigureKind::text:
+      case FigureKind::day:
+      case FigureKind::marks:
+        r.text(value.text);
+        break;
+      case FigureKind::count:
+        r.number(value.count);
+        break;
+      case FigureKind::optional_count:
+        // An empty field where the figure is unknown.
+        if (value.known)
+          r.number(value.count);
+        else
+          r.cell("");
+        break;
+      case FigureKind::percent:
+        r.percent(value.percent);
+        break;
+      case FigureKind::flag:
+        r.flag(value.flag);
+        break;
+    }
+  }
+}
+
+// A row held in the model, or the record a list of the model points at.
+template <typename Row>
+const Row& row_of(const Row& row) {
+  return row;
+}
+template <typename Row>
+const Row& row_of(const Row* row) {
+  return *row;
+}
+
+// A file of the header and, when `filled`, one record per row.
+template <typename Row, size_t N, typename Rows>
+std::string rows_file(const Figure<Row> (&list)[N], const Rows& rows, bool filled) {
+  std::vector<const Figure<Row>*> columns = csv_columns(list);
+  std::string text;
+  {
+    Record r{text};
+    header_cells(r, columns);
+  }
+  if (filled)
+    for (const auto& row : rows) {
+      Record r{text};
+      figure_cells(r, columns, row_of<Row>(row));
+    }
+  return text;
 }
 
 }  // namespace
@@ -59,62 +128,28 @@ void header(std::string& out, std::initializer_list<const char*> names) {
 std::vector<CsvFile> csv_files(const ReportModel& model) {
   const ReportSelection& selected = model.selected;
   std::vector<CsvFile> files;
+  files.push_back({std::string(kCsvFileNames[0]),
+                   rows_file(kDayFigures, model.runtime.days, model.built && selected.runtime)});
+  files.push_back({std::string(kCsvFileNames[1]),
+                   rows_file(kNodeFigures, model.network.rows, model.built && selected.network)});
+  files.push_back({std::string(kCsvFileNames[2]),
+                   rows_file(kAreaFigures, model.traffic.rows, model.built && selected.traffic)});
 
-  std::string days;
-  header(days, {"day", "runs", "run_seconds", "echo_in", "echo_sent", "echo_dupes", "packets",
-                "packet_bytes", "bundles", "bundle_bytes", "netmail_in", "netmail_out"});
-  if (model.built && selected.runtime)
-    for (const DayRow& d : model.runtime.days) {
-      Record r{days};
-      r.text(d.day);
-      for (uint32_t v : {d.runs, d.run_seconds, d.echo_in, d.echo_sent, d.echo_dupes, d.packets,
-                         d.packet_bytes, d.bundles, d.bundle_bytes, d.netmail_in, d.netmail_out})
-        r.number(v);
-    }
-  files.push_back({std::string(kCsvFileNames[0]), std::move(days)});
-
-  std::string nodes;
-  header(nodes, {"address", "packets", "packet_bytes", "dest_bytes", "echo_in", "echo_sent",
-                 "echo_dupes", "netmail_in", "netmail_out", "share_percent", "listed"});
-  if (model.built && selected.network)
-    for (const NodeRow& n : model.network.rows) {
-      Record r{nodes};
-      r.text(n.address);
-      for (uint32_t v : {n.packets, n.packet_bytes, n.dest_bytes, n.echo_in, n.echo_sent,
-                         n.echo_dupes, n.netmail_in, n.netmail_out})
-        r.number(v);
-      r.percent(n.share_percent);
-      r.flag(n.listed);
-    }
-  files.push_back({std::string(kCsvFileNames[1]), std::move(nodes)});
-
-  std::string areas;
-  header(areas, {"tag", "total", "sent", "dupes", "average", "max_day", "min_day",
-                 "share_percent", "links", "quiet"});
-  if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) {
-      Record r{areas};
-      r.text(a.tag);
-      for (uint32_t v : {a.total, a.sent, a.dupes, a.average, a.max_day, a.min_day}) r.number(v);
-      r.percent(a.share_percent);
-      // An empty field where the areas file was not read.
-      if (model.run.areas_loaded)
-        r.number(a.links);
-      else
-        r.cell("");
-      r.flag(a.quiet);
-    }
-  files.push_back({std::string(kCsvFileNames[2]), std::move(areas)});
-
+  // A record per address and area: the address as nodes.csv names it, then
+  // the pair's figures.
+  std::vector<const Figure<AreaDupes>*> columns = csv_columns(kPairFigures);
   std::string dupes;
-  header(dupes, {"address", "area", "count"});
+  {
+    Record r{dupes};
+    r.cell(figure_named(kNodeFigures, "address").key);
+    header_cells(r, columns);
+  }
   if (model.built && selected.dupes)
     for (const DupeBlock& block : model.dupes.blocks)
-      for (const AreaDupes& d : block.areas) {
+      for (const AreaDupes& pair : block.areas) {
         Record r{dupes};
-        r.text(block.address);
-        r.text(d.area);
-        r.number(d.count);
+        r.text(block.node->address);
+        figure_cells(r, columns, pair);
       }
   files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
   return files;

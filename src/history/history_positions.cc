@@ -27,6 +27,7 @@ void scan_history(int fd, int64_t from, HistoryScan& scan) {
       continue;
     }
     scan.incomplete_start = -1;
+    scan.block_starts.push_back(from + block.start);
     LogPosition position;
     for (size_t i = 0; i < block.pieces.size(); ++i) {
       std::string_view line = history_block_piece(block, i);

@@ -14,6 +14,7 @@ struct HistoryScan {
   int64_t end = 0;                     // offset where the reading ended
   int64_t incomplete_start = -1;       // where an incomplete last block begins, or -1
   std::string incomplete_date;         // that block's header date
+  std::vector<int64_t> block_starts;   // where each complete block begins
 };
 
 // Reads an open history file from offset `from` (a block boundary) to its

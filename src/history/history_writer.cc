@@ -4,6 +4,7 @@
 #include "history/history_block.h"
 #include "history/history_positions.h"
 #include "log/log_resume.h"
+#include "platform/content_hash.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/replacement_file.h"
@@ -62,27 +63,39 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
   return true;
 }
 
-void append_history(RunState& run) {
+void build_history_blocks(RunState& run) {
+  PendingBlocks& pending = run.pending_blocks;
+  pending.text = build_history_block(run.stats, run.started, run.positions);
+  pending.hash = text_hash(pending.text);
+  pending.place = console_place(run.console);
+  pending.built = true;
+}
+
+bool commit_history(RunState& run, int64_t& offset) {
   const std::string& name = run.settings.history_out;
   std::string lower = ascii_lower(name);
+  console_release_to(run.console, run.pending_blocks.place);
   int fd = open_for_locked_append(name);
   if (fd < 0) {
     console_print(run.console, "Can't open history file (%s) for write\n", lower.c_str());
     run.history_write_failed = true;
-    return;
+    return false;
   }
   if (!check_appended_file(run, fd, lower)) {
     run.history_write_failed = true;
     close_file(fd);
-    return;
+    return false;
   }
   console_info(run.console, "writing to history file (%s)\n", lower.c_str());
   // One write of the whole block: a reader or a crash never meets half of it.
-  std::string block = build_history_block(run.stats, run.started, run.positions);
+  const std::string& block = run.pending_blocks.text;
   long long size_before = open_file_size(fd);
+  offset = size_before;
+  bool ok = true;
   if (!write_all(fd, block) || !sync_file(fd)) {
     console_print(run.console, "Can't write history file (%s)\n", lower.c_str());
     run.history_write_failed = true;
+    ok = false;
     // A full disk takes part of a block: cut it off again, or the next run
     // that appends this run's logs anew would count them twice. The lock is
     // still held, so no other block can stand behind it.
@@ -91,4 +104,27 @@ void append_history(RunState& run) {
     sync_folder_of(name);  // a history file this run created
   }
   close_file(fd);
+  return ok;
+}
+
+bool history_holds_blocks(int fd, int64_t from, int64_t length, uint64_t hash) {
+  long long size = open_file_size(fd);
+  if (size < 0 || length <= 0) return false;
+  if (from > size) from = 0;
+  HistoryScan scan;
+  scan_history(fd, from, scan);
+  std::string bytes;
+  for (int64_t start : scan.block_starts) {
+    if (start + length > size) break;
+    bytes.resize(static_cast<size_t>(length));
+    if (read_file_at(fd, bytes.data(), bytes.size(), start) != static_cast<long>(length)) continue;
+    if (text_hash(bytes) == hash) return true;
+  }
+  return false;
+}
+
+void append_history(RunState& run) {
+  build_history_blocks(run);
+  int64_t offset = 0;
+  commit_history(run, offset);
 }

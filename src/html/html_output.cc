@@ -16,7 +16,7 @@ void apply_html_option(RunState& run, std::string_view value) {
   run.settings.html_file = std::string(value);
 }
 
-bool write_html_output(RunState& run) {
+bool make_html_output(RunState& run, MadeFiles& made) {
   const std::string& path = run.settings.html_file;
   if (path.empty()) return true;
   PageContext context;
@@ -25,5 +25,5 @@ bool write_html_output(RunState& run) {
   context.generated = iso8601_local(run.started);
   context.show_outbound = run.settings.show_outbound != 0;
   std::string page = render_html_page(run.model, context);
-  return write_document(run.console, path, page, "HTML page", "HTML page");
+  return make_document(run.console, path, std::move(page), "HTML page", made);
 }

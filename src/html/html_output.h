@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/console.h"
+#include "platform/made_files.h"
 
 struct EarlyOptions;
 struct RunState;
@@ -14,6 +15,6 @@ void apply_html_option(RunState& run, std::string_view value);
 
 // Writes the page when --html asked for one (without log data, a page that
 // says so).
-// Returns false, after a line naming the file and the reason, when the page
-// could not be written whole.
-bool write_html_output(RunState& run);
+// The page is made whole and added to `made`; false, after a line naming
+// the file and the reason, when it could not be made.
+bool make_html_output(RunState& run, MadeFiles& made);

@@ -7,6 +7,7 @@
 #include "html/page_style.h"
 #include "html/svg_charts.h"
 #include "reports/duration_text.h"
+#include "reports/figure_lists.h"
 #include "reports/percent.h"
 
 namespace {
@@ -35,17 +36,116 @@ void row_head(std::string& out, std::string_view text) {
   out += "</th>";
 }
 
-// <thead> of column names; names beginning with '#' are numeric columns.
-void table_head(std::string& out, std::initializer_list<std::string_view> names) {
+void column_head(std::string& out, std::string_view name, bool numeric) {
+  out += numeric ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\" class=\"text\">";
+  out += name;
+  out += "</th>";
+}
+
+bool numeric(FigureKind kind) {
+  return kind == FigureKind::count || kind == FigureKind::optional_count ||
+         kind == FigureKind::percent;
+}
+
+// How the page shows a figure of a table's column.
+enum class Show : uint8_t {
+  value,          // its value
+  bar,            // a share with its bar behind it (the plain value in a totals row)
+  with_outbound,  // its value, and only with -w, as the text report shows it
+};
+
+// A column of one of the page's tables: which of a row's figures, how.
+template <typename Row>
+struct Column {
+  const Figure<Row>* figure;
+  Show show = Show::value;
+};
+
+template <typename Row, size_t N>
+consteval Column<Row> column(const Figure<Row> (&list)[N], std::string_view key,
+                             Show show = Show::value) {
+  return {&figure_named(list, key), show};
+}
+
+bool shown(Show show, bool outbound) { return show != Show::with_outbound || outbound; }
+
+// <thead> of the column that names the row, then of the figures' columns.
+template <typename Row, size_t N>
+void table_head(std::string& out, std::string_view row_name, const Column<Row> (&columns)[N],
+                bool outbound = false) {
   out += "<thead><tr>";
-  for (std::string_view name : names) {
-    bool numeric = !name.empty() && name[0] == '#';
-    if (numeric) name.remove_prefix(1);
-    out += numeric ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\" class=\"text\">";
-    out += name;
-    out += "</th>";
-  }
+  column_head(out, row_name, false);
+  for (const Column<Row>& c : columns)
+    if (shown(c.show, outbound)) column_head(out, c.figure->label, numeric(c.figure->kind()));
   out += "</tr></thead>\n";
+}
+
+// The tables of the page: the figure that names a row, then the columns of
+// figures in the page's order. Their headings are the figures' labels.
+constexpr const Figure<AreaRow>& kTrafficHead = figure_named(kAreaFigures, "tag");
+constexpr Column<AreaRow> kTrafficColumns[] = {
+    column(kAreaFigures, "total"),   column(kAreaFigures, "average"),
+    column(kAreaFigures, "dupes"),   column(kAreaFigures, "max_day"),
+    column(kAreaFigures, "min_day"), column(kAreaFigures, "share_percent"),
+    // The markers of the text report; the footnote below the table says
+    // what they mean.
+    column(kAreaFigures, "marks"),
+};
+constexpr const Figure<NodeRow>& kNetworkHead = figure_named(kNodeFigures, "address");
+constexpr Column<NodeRow> kNetworkColumns[] = {
+    column(kNodeFigures, "packet_bytes"),
+    column(kNodeFigures, "echo_in"),
+    column(kNodeFigures, "echo_sent", Show::with_outbound),
+    column(kNodeFigures, "echo_dupes"),
+    column(kNodeFigures, "netmail_in"),
+    column(kNodeFigures, "share_percent"),
+    column(kNodeFigures, "byte_share_percent", Show::bar),
+};
+// The duplicate pairs of every address, each named by its address.
+constexpr Column<AreaDupes> kPairColumns[] = {
+    column(kPairFigures, "area"),
+    column(kPairFigures, "count"),
+};
+
+void share_cell(std::string& out, float percent);
+
+// The cells of a row's figures; a totals row draws no bars.
+template <typename Row, size_t N>
+void figure_cells(std::string& out, const Column<Row> (&columns)[N], const Row& row,
+                  bool outbound = false, bool totals = false) {
+  for (const Column<Row>& c : columns) {
+    if (!shown(c.show, outbound)) continue;
+    FigureValue value = c.figure->value(row);
+    switch (c.figure->kind()) {
+      case FigureKind::text:
+      case FigureKind::day:
+        text_cell(out, value.text);
+        break;
+      case FigureKind::marks:
+        out += "<td class=\"marks\">";
+        out += value.text;
+        out += "</td>";
+        break;
+      case FigureKind::count:
+        cell(out, value.count);
+        break;
+      case FigureKind::optional_count:
+        if (value.known)
+          cell(out, value.count);
+        else
+          out += "<td></td>";
+        break;
+      case FigureKind::percent:
+        if (c.show == Show::bar && !totals)
+          share_cell(out, value.percent);
+        else
+          out += "<td>" + shown_percent(value.percent) + "</td>";
+        break;
+      case FigureKind::flag:
+        out += value.flag ? "<td>yes</td>" : "<td>no</td>";
+        break;
+    }
+  }
 }
 
 void open_table(std::string& out, std::string_view label) {
@@ -101,20 +201,30 @@ void run_heading(std::string& out, const RunModel& run, const PageContext& conte
   out += "</time></p>\n</header>\n";
 }
 
+// A counter of the period's totals under the label of its day figure.
+void total_figure(std::string& out, const Figure<DateStats>& day_figure, const DateStats& totals,
+                  const std::string& note = std::string()) {
+  figure(out, day_figure.label, count_text(day_figure.value(totals).count), note);
+}
+
 void key_figures(std::string& out, const RunModel& run) {
-  const PeriodTotals& f = run.totals;
+  const DateStats& f = run.totals;
   section_heading(out, "figures", "Key figures");
   out += "<ul class=\"figures\">\n";
-  figure(out, "Inbound echomail", count_text(f.echo_in));
+  total_figure(out, figure_named(kDayFigures, "echo_in"), f);
   const uint32_t arrivals = f.echo_in + f.echo_dupes;
   float dupe_share = arrivals == 0 ? 0 : percent_of(f.echo_dupes, arrivals);
-  figure(out, "Duplicates", count_text(f.echo_dupes), shown_percent(dupe_share) + " of arrivals");
-  figure(out, "Outbound echomail", count_text(f.echo_sent));
-  figure(out, "Inbound packets", count_text(f.packets), count_text(f.packet_bytes) + " bytes");
-  figure(out, "Bundles", count_text(f.bundles), count_text(f.bundle_bytes) + " bytes");
-  figure(out, "Netmail in", count_text(f.netmail_in));
-  figure(out, "Netmail out", count_text(f.netmail_out));
-  figure(out, "Runs", count_text(f.runs), duration_text(f.run_seconds) + " processing");
+  total_figure(out, figure_named(kDayFigures, "echo_dupes"), f,
+               shown_percent(dupe_share) + " of arrivals");
+  total_figure(out, figure_named(kDayFigures, "echo_sent"), f);
+  total_figure(out, figure_named(kDayFigures, "packets"), f,
+               count_text(f.packet_bytes) + " bytes");
+  total_figure(out, figure_named(kDayFigures, "bundles"), f,
+               count_text(f.bundle_bytes) + " bytes");
+  total_figure(out, figure_named(kDayFigures, "netmail_in"), f);
+  total_figure(out, figure_named(kDayFigures, "netmail_out"), f);
+  total_figure(out, figure_named(kDayFigures, "runs"), f,
+               duration_text(f.run_seconds) + " processing");
   figure(out, "Days", count_text(run.days));
   out += "</ul>\n</section>\n";
 }
@@ -130,10 +240,12 @@ void top_areas_section(std::string& out, const TrafficModel& traffic) {
   for (const AreaRow& area : traffic.rows)
     if (!area.quiet) busiest.push_back(&area);
   std::stable_sort(busiest.begin(), busiest.end(),
-                   [](const AreaRow* a, const AreaRow* b) { return a->total > b->total; });
+                   [](const AreaRow* a, const AreaRow* b) {
+                     return a->stats->echo_in > b->stats->echo_in;
+                   });
   if (busiest.size() > kTopAreas) busiest.resize(kTopAreas);
   std::vector<ChartBar> bars;
-  for (const AreaRow* area : busiest) bars.push_back({area->tag, area->total});
+  for (const AreaRow* area : busiest) bars.push_back({area->stats->tag, area->stats->echo_in});
   section_heading(out, "top", "Busiest areas");
   if (bars.empty())
     out += "<p>No area had traffic.</p>\n";
@@ -149,24 +261,14 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
   open_table(out, "EchoMail traffic by area");
   out += "<caption class=\"notes\">" + std::to_string(traffic.listed) +
          (traffic.listed == 1 ? " area" : " areas") + " with traffic</caption>\n";
-  table_head(out, {"Area", "#Total", "#Average", "#Dupes", "#Max/day", "#Min/day", "#Traffic",
-                   "Notes"});
+  table_head(out, kTrafficHead.label, kTrafficColumns);
   out += "<tbody>\n";
   for (const AreaRow& area : traffic.rows) {
     if (area.quiet) continue;
     out += "<tr>";
-    row_head(out, area.tag);
-    cell(out, area.total);
-    cell(out, area.average);
-    cell(out, area.dupes);
-    cell(out, area.max_day);
-    cell(out, area.min_day);
-    out += "<td>" + shown_percent(area.share_percent) + "</td><td class=\"marks\">";
-    // The markers of the text report; the footnote below the table says
-    // what they mean.
-    if (area.dupe_marker != ' ') out += '!';
-    if (area.no_inbound_marker != ' ') out += '#';
-    out += "</td></tr>\n";
+    row_head(out, kTrafficHead.value(area).text);
+    figure_cells(out, kTrafficColumns, area);
+    out += "</tr>\n";
   }
   out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
   cell(out, traffic.total_in);
@@ -203,42 +305,30 @@ void share_cell(std::string& out, float percent) {
 }
 
 // A row of the network table; the totals row has no bar.
-void node_row(std::string& out, const NodeRow& node, bool outbound, bool totals) {
+void node_row(std::string& out, const NodeRow& row, bool outbound, bool totals) {
   out += "<tr>";
-  row_head(out, node.address);
-  cell(out, node.packet_bytes);
-  cell(out, node.echo_in);
-  if (outbound) cell(out, node.echo_sent);
-  cell(out, node.echo_dupes);
-  cell(out, node.netmail_in);
-  out += "<td>" + shown_percent(node.share_percent) + "</td>";
-  if (totals)
-    out += "<td>" + shown_percent(node.byte_share_percent) + "</td>";
-  else
-    share_cell(out, node.byte_share_percent);
+  row_head(out, kNetworkHead.value(row).text);
+  figure_cells(out, kNetworkColumns, row, outbound, totals);
   out += "</tr>\n";
 }
 
 void network_section(std::string& out, const NetworkModel& network, bool outbound) {
   section_heading(out, "network", "Inbound distribution");
   open_table(out, "Inbound distribution by address");
-  if (outbound)
-    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Echo out", "#Dupes", "#Net in",
-                     "#Traffic", "#Share of bytes"});
-  else
-    table_head(out, {"Address", "#Packet bytes", "#Echo in", "#Dupes", "#Net in", "#Traffic",
-                     "#Share of bytes"});
+  table_head(out, kNetworkHead.label, kNetworkColumns, outbound);
   out += "<tbody>\n";
   for (const NodeRow& node : network.rows)
     if (node.listed) node_row(out, node, outbound, false);
   out += "</tbody>\n<tfoot>";
+  NodeStats sums;
+  sums.address = "Totals";
+  sums.packet_bytes = network.packet_bytes;
+  sums.echo_in = network.echo_in;
+  sums.echo_sent = network.echo_sent;
+  sums.echo_dupes = network.echo_dupes;
+  sums.netmail_in = network.netmail_in;
   NodeRow totals;
-  totals.address = "Totals";
-  totals.packet_bytes = network.packet_bytes;
-  totals.echo_in = network.echo_in;
-  totals.echo_sent = network.echo_sent;
-  totals.echo_dupes = network.echo_dupes;
-  totals.netmail_in = network.netmail_in;
+  totals.stats = &sums;
   totals.share_percent = 100;
   totals.byte_share_percent = network.packet_bytes == 0 ? 0 : 100;
   node_row(out, totals, outbound, true);
@@ -260,16 +350,20 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
   };
   std::vector<Pair> pairs;
   open_table(out, "Duplicates by address");
-  table_head(out, {"Address", "#Areas", "#Duplicates"});
+  out += "<thead><tr>";
+  column_head(out, kNetworkHead.label, false);
+  column_head(out, "Areas", true);
+  column_head(out, "Duplicates", true);
+  out += "</tr></thead>\n";
   out += "<tbody>\n";
   for (const DupeBlock& block : dupes.blocks) {
     uint32_t sum = 0;
     for (const AreaDupes& area : block.areas) {
       sum += area.count;
-      pairs.push_back({&block.address, area});
+      pairs.push_back({&block.node->address, area});
     }
     out += "<tr>";
-    row_head(out, block.address);
+    row_head(out, block.node->address);
     cell(out, block.areas.size());
     cell(out, sum);
     out += "</tr>\n";
@@ -289,13 +383,12 @@ void dupes_section(std::string& out, const DuplicateModel& dupes) {
            std::to_string(total_pairs) +
            "; the text report, the JSON document and dupes.csv hold them all.</p>\n";
   open_table(out, "Duplicates by address and area");
-  table_head(out, {"Address", "Area", "#Count"});
+  table_head(out, kNetworkHead.label, kPairColumns);
   out += "<tbody>\n";
   for (const Pair& pair : pairs) {
     out += "<tr>";
     row_head(out, *pair.address);
-    text_cell(out, pair.area.area);
-    cell(out, pair.area.count);
+    figure_cells(out, kPairColumns, pair.area);
     out += "</tr>\n";
   }
   out += "</tbody>\n</table></div>\n</section>\n";

@@ -105,15 +105,15 @@ uint32_t axis_step(uint32_t maximum, int ticks) {
   return static_cast<uint32_t>(std::min<uint64_t>(10 * power, UINT32_MAX));
 }
 
-void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
+void append_daily_chart(std::string& out, const std::vector<const DateStats*>& days) {
   uint64_t in_sum = 0, dupe_sum = 0;
   uint64_t top = 0;
   size_t busiest = 0;
   for (size_t i = 0; i < days.size(); ++i) {
-    in_sum += days[i].echo_in;
-    dupe_sum += days[i].echo_dupes;
-    uint64_t stacked = static_cast<uint64_t>(days[i].echo_in) + days[i].echo_dupes;
-    if (days[i].echo_in > days[busiest].echo_in) busiest = i;
+    in_sum += days[i]->echo_in;
+    dupe_sum += days[i]->echo_dupes;
+    uint64_t stacked = static_cast<uint64_t>(days[i]->echo_in) + days[i]->echo_dupes;
+    if (days[i]->echo_in > days[busiest]->echo_in) busiest = i;
     top = std::max(top, stacked);
   }
   uint32_t step = axis_step(static_cast<uint32_t>(std::min<uint64_t>(top, UINT32_MAX)), 4);
@@ -135,12 +135,12 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   out += days.size() == 1 ? " day" : " days";
   if (!days.empty()) {
     out += " from ";
-    out += day_label(days.front().day, true);
+    out += day_label(days.front()->date, true);
     out += " to ";
-    out += day_label(days.back().day, true);
+    out += day_label(days.back()->date, true);
     out += ": " + count_text(in_sum) + " inbound messages and " + count_text(dupe_sum) +
-           " duplicates; the busiest day was " + day_label(days[busiest].day, true) + " with " +
-           count_text(days[busiest].echo_in) + " inbound.";
+           " duplicates; the busiest day was " + day_label(days[busiest]->date, true) + " with " +
+           count_text(days[busiest]->echo_in) + " inbound.";
   }
   out += "</desc>\n";
 
@@ -156,10 +156,10 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   const double slot = days.empty() ? plot_w : plot_w / static_cast<double>(days.size());
   const double gap = slot >= 6 ? slot * 0.2 : 0;
   for (size_t i = 0; i < days.size(); ++i) {
-    const DayRow& day = days[i];
+    const DateStats& day = *days[i];
     double x = kPlotLeft + slot * static_cast<double>(i) + gap / 2;
     out += "<g><title>";
-    out += day_label(day.day, true);
+    out += day_label(day.date, true);
     out += ": " + count_text(day.echo_in) + " inbound, " + count_text(day.echo_dupes) +
            " duplicates</title>";
     double y_in = y_of(day.echo_in);
@@ -174,7 +174,8 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
   // months.
   std::vector<size_t> labelled;
   for (size_t i = 0; i < days.size(); ++i)
-    if (days.size() > 62 && days[i].day.size() == 10 && days[i].day.compare(8, 2, "01") == 0)
+    if (days.size() > 62 && std::string_view(days[i]->date).size() == 10 &&
+        std::string_view(days[i]->date).substr(8, 2) == "01")
       labelled.push_back(i);
   const bool months = labelled.size() >= 3;
   if (!months) {
@@ -187,11 +188,12 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
     size_t i = labelled[k];
     double x = kPlotLeft + slot * (static_cast<double>(i) + 0.5);
     append_line(out, "tick", x, base, x, base + 5);
-    std::string label = day_label(days[i].day, false);
+    std::string_view key = days[i]->date;
+    std::string label = day_label(key, false);
     if (months) label = label.substr(label.find(' ') + 1);  // the month alone
     append_text(out, "xlabel", x, base + 14, label);
-    std::string year = days[i].day.substr(0, 4);
-    if (year != last_year && day_label(days[i].day, true) != day_label(days[i].day, false)) {
+    std::string year(key.substr(0, 4));
+    if (year != last_year && day_label(key, true) != day_label(key, false)) {
       append_text(out, "xlabel year", x, base + 36, year);
       last_year = year;
     }
@@ -207,11 +209,11 @@ void append_daily_chart(std::string& out, const std::vector<DayRow>& days) {
          "<table class=\"sortable\"><thead><tr><th scope=\"col\" class=\"text\">Day</th>"
          "<th scope=\"col\" class=\"num\">Inbound</th>"
          "<th scope=\"col\" class=\"num\">Duplicates</th></tr></thead><tbody>\n";
-  for (const DayRow& day : days) {
+  for (const DateStats* day : days) {
     out += "<tr><th scope=\"row\">";
-    append_escaped(out, day.day);
-    out += "</th><td>" + std::to_string(day.echo_in) + "</td><td>" +
-           std::to_string(day.echo_dupes) + "</td></tr>\n";
+    append_escaped(out, day->date);
+    out += "</th><td>" + std::to_string(day->echo_in) + "</td><td>" +
+           std::to_string(day->echo_dupes) + "</td></tr>\n";
   }
   out += "</tbody></table></div></details>\n</figure>\n";
 }

@@ -12,7 +12,7 @@
 
 // Stacked columns of inbound echomail and duplicates, one per day, with a
 // count axis and date labels.
-void append_daily_chart(std::string& out, const std::vector<DayRow>& days);
+void append_daily_chart(std::string& out, const std::vector<const DateStats*>& days);
 
 struct ChartBar {
   std::string label;

@@ -7,6 +7,7 @@
 
 #include "output/utf8_text.h"
 #include "platform/clock.h"
+#include "reports/figure_lists.h"
 #include "reports/percent.h"
 
 using Json = nlohmann::ordered_json;
@@ -16,52 +17,40 @@ static double shown_percent(float share) {
   return std::strtod(percent_text(share).c_str(), nullptr);
 }
 
-static Json day_object(const DayRow& d) {
-  return Json{{"day", d.day},
-              {"runs", d.runs},
-              {"run_seconds", d.run_seconds},
-              {"echo_in", d.echo_in},
-              {"echo_sent", d.echo_sent},
-              {"echo_dupes", d.echo_dupes},
-              {"packets", d.packets},
-              {"packet_bytes", d.packet_bytes},
-              {"bundles", d.bundles},
-              {"bundle_bytes", d.bundle_bytes},
-              {"netmail_in", d.netmail_in},
-              {"netmail_out", d.netmail_out},
-              {"toss_seconds", d.toss_seconds},
-              {"scan_seconds", d.scan_seconds},
-              {"toss_scan_seconds", d.toss_scan_seconds}};
+static Json figure_json(FigureKind kind, const FigureValue& value) {
+  switch (kind) {
+    case FigureKind::text:
+    case FigureKind::day:
+    case FigureKind::marks:
+      return valid_utf8(value.text);
+    case FigureKind::count:
+      return value.count;
+    case FigureKind::optional_count:
+      return value.known ? Json(value.count) : Json(nullptr);
+    case FigureKind::percent:
+      return shown_percent(value.percent);
+    case FigureKind::flag:
+      return value.flag;
+  }
+  return nullptr;
 }
 
-static Json node_object(const NodeRow& n) {
+// An object of the row's figures, in the list's order.
+template <typename Row, size_t N>
+static Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
+  Json object = Json::object();
+  for (const Figure<Row>& figure : figures)
+    if (figure.in_data_outputs())
+      object[std::string(figure.key)] = figure_json(figure.kind(), figure.value(row));
+  return object;
+}
+
+static Json node_object(const NodeRow& row) {
+  Json object = figure_object(kNodeFigures, row);
   Json dupes = Json::array();
-  for (const AreaDupes& d : n.dupes) dupes.push_back(Json{{"area", valid_utf8(d.area)}, {"count", d.count}});
-  return Json{{"address", valid_utf8(n.address)},
-              {"listed", n.listed},
-              {"packets", n.packets},
-              {"packet_bytes", n.packet_bytes},
-              {"dest_bytes", n.dest_bytes},
-              {"echo_in", n.echo_in},
-              {"echo_sent", n.echo_sent},
-              {"echo_dupes", n.echo_dupes},
-              {"netmail_in", n.netmail_in},
-              {"netmail_out", n.netmail_out},
-              {"share_percent", shown_percent(n.share_percent)},
-              {"dupes", std::move(dupes)}};
-}
-
-static Json area_object(const AreaRow& a, bool areas_loaded) {
-  return Json{{"tag", valid_utf8(a.tag)},
-              {"total", a.total},
-              {"sent", a.sent},
-              {"dupes", a.dupes},
-              {"average", a.average},
-              {"max_day", a.max_day},
-              {"min_day", a.min_day},
-              {"share_percent", shown_percent(a.share_percent)},
-              {"links", areas_loaded ? Json(a.links) : Json(nullptr)},
-              {"quiet", a.quiet}};
+  for (const AreaDupes& pair : row.dupes) dupes.push_back(figure_object(kPairFigures, pair));
+  object["dupes"] = std::move(dupes);
+  return object;
 }
 
 static Json tag_list(const std::vector<std::string>& tags) {
@@ -80,8 +69,8 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
   doc["system_address"] = valid_utf8(run.system_address);
   doc["title"] = valid_utf8(settings.title);
   Json period;
-  period["first"] = model.built ? Json(run.first_day) : Json(nullptr);
-  period["last"] = model.built ? Json(run.last_day) : Json(nullptr);
+  period["first"] = model.built ? Json(valid_utf8(run.first_day)) : Json(nullptr);
+  period["last"] = model.built ? Json(valid_utf8(run.last_day)) : Json(nullptr);
   period["days"] = run.days;
   doc["period"] = std::move(period);
   doc["reports"] = Json{{"runtime", settings.report_runtime != 0},
@@ -90,28 +79,16 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
                         {"traffic", settings.report_traffic != 0},
                         {"zero_traffic", settings.report_zero != 0}};
 
-  const PeriodTotals& t = run.totals;
-  Json totals{{"echo_in", t.echo_in},
-              {"echo_sent", t.echo_sent},
-              {"echo_dupes", t.echo_dupes},
-              {"packets", t.packets},
-              {"packet_bytes", t.packet_bytes},
-              {"bundles", t.bundles},
-              {"bundle_bytes", t.bundle_bytes},
-              {"netmail_in", t.netmail_in},
-              {"netmail_out", t.netmail_out},
-              {"runs", t.runs},
-              {"run_seconds", t.run_seconds},
-              {"toss_seconds", t.toss_seconds},
-              {"scan_seconds", t.scan_seconds},
-              {"toss_scan_seconds", t.toss_scan_seconds}};
+  Json totals = Json::object();
+  for (const Figure<DateStats>* figure : total_figures())
+    totals[std::string(figure->key)] = figure->value(run.totals).count;
   bool runtime = model.built && selected.runtime;
   totals["echo_sent_calc"] = runtime ? Json(model.runtime.calc_outbound) : Json(nullptr);
   doc["totals"] = std::move(totals);
 
   Json days = Json::array();
   if (model.built && selected.runtime)
-    for (const DayRow& d : model.runtime.days) days.push_back(day_object(d));
+    for (const DateStats* day : model.runtime.days) days.push_back(figure_object(kDayFigures, *day));
   doc["days"] = std::move(days);
 
   Json nodes = Json::array();
@@ -130,7 +107,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json areas = Json::array();
   if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) areas.push_back(area_object(a, run.areas_loaded));
+    for (const AreaRow& a : model.traffic.rows) areas.push_back(figure_object(kAreaFigures, a));
   doc["areas"] = std::move(areas);
   if (model.built && selected.traffic)
     doc["areas_total"] = Json{{"total", model.traffic.total_in},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 void unparsed_lines_open(UnparsedLines& list, Console& console, const std::string& path) {
   list = UnparsedLines{};
@@ -20,12 +21,19 @@ void unparsed_line(UnparsedLines& list, std::string_view log, long long number,
 }
 
 bool unparsed_lines_close(UnparsedLines& list, Console& console) {
-  std::erase(console.discard_on_fatal, list.file.temporary);
-  if (!commit_replacement(list.file)) {
-    console_print(console, "error writing unparsed lines file %s\n", list.path.c_str());
+  int error = 0;
+  std::string temporary = list.file.temporary;
+  if (!make_replacement(list.file, error)) {
+    std::erase(console.discard_on_fatal, temporary);
+    console_error(console, "cairnlog: cannot write %s: %s\n", list.path.c_str(),
+                  std::strerror(error));
     list.failed = true;
     return false;
   }
+  list.made = MadeFile{};
+  list.made.kind = temporary.empty() ? MadeKind::written : MadeKind::renamed;
+  list.made.temporary = temporary;
+  list.made.final = list.file.final;
   // Lines not understood need attention; a clean list is only news.
   if (list.count > 0)
     console_print(console, "%lld log lines not understood, listed in %s\n", list.count,

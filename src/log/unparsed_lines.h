@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/console.h"
+#include "platform/made_files.h"
 #include "platform/replacement_file.h"
 
 struct UnparsedLines {
@@ -18,6 +19,7 @@ struct UnparsedLines {
   // The number of the first line the reading of the current log gives: 1,
   // or more when an earlier run counted the lines before it.
   long long first_line = 1;
+  MadeFile made;  // the list made whole, waiting to be published with the other outputs
 };
 
 // Creates the list's file (ends the run when it cannot be created).
@@ -27,6 +29,7 @@ void unparsed_lines_open(UnparsedLines& list, Console& console, const std::strin
 void unparsed_line(UnparsedLines& list, std::string_view log, long long number,
                    std::string_view text);
 
-// Puts the file in place and says how many lines it holds; false, after
-// saying so, when it could not be written.
+// Makes the file whole under its temporary name (in `made`) and says how
+// many lines it holds; false, after "cairnlog: cannot write FILE: reason",
+// when it could not be written.
 bool unparsed_lines_close(UnparsedLines& list, Console& console);

@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "output/echomail.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/folder_files.h"
+#include "platform/process_names.h"
+#include "base/text_format.h"
 #include "platform/path.h"
 #include "platform/stored_files.h"
 #include "platform/whole_file.h"
@@ -20,7 +24,6 @@ constexpr size_t kSubjectField = 72;   // 71 characters and the NUL
 constexpr uint16_t kLocalAttribute = 0x0100;
 constexpr int16_t kHighestNumber = 32767;
 constexpr int kNumbersTried = 10;      // names taken by another program meanwhile
-constexpr std::time_t kStaleAge = 3600;  // a temporary file older is left from a killed run
 constexpr const char* kTempPrefix = ".cairnlog-";
 constexpr const char* kTempSuffix = ".tmp";
 
@@ -126,103 +129,122 @@ static bool ends_in_msg(std::string_view name) {
   return name.size() >= 4 && ascii_lower(std::string(name.substr(name.size() - 4))) == ".msg";
 }
 
+static std::string part_prefix() { return std::string(kTempPrefix) + "part-"; }
+static std::string serial_prefix() { return "." + std::string(kSerialFileName) + "."; }
+
 // The temporary names of parts, and that of the serial file while it is
 // replaced ("." before its name, a process number after it).
 static bool own_temporary_name(std::string_view name) {
   if (name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix)) return true;
-  return name.starts_with("." + std::string(kSerialFileName) + ".");
+  return name.starts_with(serial_prefix());
 }
 
-// Reads the folder once: the highest number present (the *.MSG files, as
-// message-base software counts them), every name that a new part must not
-// take, and the temporary files killed runs left behind.
-static void read_message_folder(ReportContext& out) {
-  MessageWriter& messages = out.messages;
-  messages.dir = out.settings.message_dir;
-  complete_message_dir(messages.dir);
-  const std::string& dir = messages.dir;
-  messages.folder = dir.empty() ? std::string() : resolve_path(dir);
-  if (!messages.folder.empty() && messages.folder.back() != '/') messages.folder += '/';
-  messages.folder_read = true;
-  messages.highest_message_number = 1;
+bool open_message_folder(MessageFolder& folder, std::string_view dir) {
+  close_message_folder(folder);
+  folder.dir = std::string(dir);
+  complete_message_dir(folder.dir);
+  folder.path = folder.dir.empty() ? std::string() : resolve_path(folder.dir);
+  if (!folder.path.empty() && folder.path.back() != '/') folder.path += '/';
+  folder.fd = open_folder(folder.path);
+  return folder.fd >= 0;
+}
+
+void close_message_folder(MessageFolder& folder) {
+  close_folder(folder.fd);
+  folder.fd = -1;
+}
+
+void scan_message_folder(MessageFolder& folder) {
+  folder.taken.clear();
+  folder.highest = 1;
   bool first = true;
-  std::time_t now = time_now();
-  for (const FolderEntry& entry : read_folder(messages.folder)) {
-    if (ends_in_msg(entry.name)) messages.taken.insert(ascii_lower(entry.name));
-    if (own_temporary_name(entry.name)) {
-      bool ordinary = false;
-      std::string path = messages.folder + entry.name;
-      std::time_t modified = entry_modified(path, ordinary);
-      if (ordinary && modified >= 0 && now - modified > kStaleAge) delete_os_file(path);
-      continue;
-    }
+  for (const FolderEntry& entry : read_folder_at(folder.fd)) {
+    if (ends_in_msg(entry.name)) folder.taken.insert(ascii_lower(entry.name));
     if (!entry.ordinary || entry.name[0] == '.' || !ends_in_msg(entry.name)) continue;
     int16_t number = message_number_of(entry.name);
-    if (first || number > messages.highest_message_number) messages.highest_message_number = number;
+    if (first || number > folder.highest) folder.highest = number;
     first = false;
   }
+}
+
+void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep) {
+  if (folder.fd < 0) return;
+  std::string where = folder.path.empty() ? "." : folder.path;
+  for (const std::string& prefix : {part_prefix(), serial_prefix()})
+    for (const OwnedName& stale : names_of_dead_runs(where, prefix))
+      if (own_temporary_name(stale.name) && !keep.count(absolute_path(folder.path + stale.name)))
+        remove_in(folder.fd, stale.name);
+}
+
+// The message folder could not take a part: the run stops before it
+// publishes anything.
+static void cannot_make(ReportContext& out, const std::string& what, int error) {
+  MessageWriter& messages = out.messages;
+  if (!messages.write_failed)
+    console_error(out.console, "cairnlog: cannot write %s: %s\n", what.c_str(),
+                  std::strerror(error != 0 ? error : EIO));
+  messages.write_failed = true;
+}
+
+// Opens and reads the folder when the first part starts; in echomail mode
+// the serial file too, which must not be a link.
+static bool read_message_folder(ReportContext& out) {
+  MessageWriter& messages = out.messages;
+  messages.folder_read = true;
+  MessageFolder& folder = messages.folder;
+  if (!open_message_folder(folder, out.settings.message_dir)) {
+    cannot_make(out, folder.dir.empty() ? "." : folder.dir, errno);
+    return false;
+  }
+  scan_message_folder(folder);
   if (echomail_mode(out)) {
+    if (is_link_in(folder.fd, kSerialFileName)) {
+      console_error(out.console, "cairnlog: %s%s is a symbolic link, not used\n",
+                    folder.dir.c_str(), kSerialFileName);
+      messages.write_failed = true;
+      return false;
+    }
     std::string content;
-    if (read_small_file(messages.folder + kSerialFileName, content, 64))
+    if (read_small_in(folder.fd, kSerialFileName, content, 64))
       messages.last_serial = parse_last_serial(content);
   }
-}
-
-static bool number_taken(const MessageWriter& messages, int16_t number) {
-  return messages.taken.count(std::to_string(number) + ".msg") != 0;
-}
-
-static std::string console_path(const ReportContext& out, int16_t number) {
-  return out.messages.dir + std::to_string(number) + ".MSG";
+  return true;
 }
 
 [[noreturn]] static void no_number_left(ReportContext& out) {
-  fatal(out.console, "Could not create message in %s", out.messages.dir.c_str());
-}
-
-// The first number from `number` on that no entry of the folder has.
-static int16_t free_number(ReportContext& out, int16_t number, int& tried) {
-  for (;;) {
-    if (++tried > kNumbersTried) no_number_left(out);
-    if (!number_taken(out.messages, number)) return number;
-    if (number == kHighestNumber) no_number_left(out);
-    ++number;
-  }
+  fatal(out.console, "Could not create message in %s", out.messages.folder.dir.c_str());
 }
 
 void message_start_part(ReportContext& out) {
   MessageWriter& messages = out.messages;
   message_end_part(out);
   if (messages.write_failed) return;
-  if (!messages.folder_read) read_message_folder(out);
-  if (messages.highest_message_number >= kHighestNumber) no_number_left(out);
-  int tried = 0;
-  int16_t number = free_number(out, static_cast<int16_t>(messages.highest_message_number + 1), tried);
-
+  if (!messages.folder_read && !read_message_folder(out)) return;
+  MessageFolder& folder = messages.folder;
   int16_t part_number = static_cast<int16_t>(messages.message_part_number + 1);
-  std::string temp = messages.folder + kTempPrefix + "part-" + std::to_string(getpid()) + "-" +
+  // The numbers are taken when the series is published; a folder that has
+  // no room for this one already ends the run now.
+  if (folder.highest >= kHighestNumber - (part_number - 1)) no_number_left(out);
+
+  std::string temp = part_prefix() + std::to_string(getpid()) + "-" +
                      std::to_string(part_number) + kTempSuffix;
-  delete_os_file(temp);  // one of an earlier run that had this process number
-  int fd = create_exclusive(temp);
-  if (fd < 0) no_number_left(out);
-  out.console.discard_on_fatal.push_back(temp);
+  remove_in(folder.fd, temp);  // one of an earlier run that had this process number
+  int fd = create_in(folder.fd, temp);
+  if (fd < 0) return cannot_make(out, folder.dir + temp, errno);
+  out.console.discard_on_fatal.push_back(folder.path + temp);
 
   messages.message_part_number = part_number;
-  messages.highest_message_number = number;
   messages.part_fd = fd;
-  messages.part_path = console_path(out, number);
   messages.part_text.clear();
-  console_info(out.console, "writing message part %d to %s [%s]\n", part_number,
-               messages.part_path.c_str(), out.report.report_title_text.c_str());
   messages.message_part_open = 1;
 
   MessagePart& part = messages.part;
-  part.temp_path = temp;
-  part.path = messages.part_path;
-  part.number = number;
-  part.numbers_tried = tried;
+  part = MessagePart{};
+  part.temp_name = temp;
   part.part_number = part_number;
   part.title = out.report.report_title_text;
+  part.place = console_place(out.console);
+  part.inode = inode_of_open(fd);
   std::time_t now = time_now();
   part.time = message_part_time(now, part_number);
   if (echomail_mode(out)) {
@@ -284,48 +306,20 @@ static std::string part_body(const ReportContext& out, const MessagePart& part, 
   return text;
 }
 
-// Removes a part's temporary file, which a fatal end then need not remove.
-static void drop_temporary(ReportContext& out, const std::string& path) {
-  delete_os_file(path);
-  std::erase(out.console.discard_on_fatal, path);
+// Removes a made file of the folder, which a fatal end then need not remove.
+static void drop_temporary(ReportContext& out, const std::string& name) {
+  MessageFolder& folder = out.messages.folder;
+  remove_in(folder.fd, name);
+  std::erase(out.console.discard_on_fatal, folder.path + name);
 }
 
-static void part_failed(ReportContext& out, const MessagePart& part) {
-  drop_temporary(out, part.temp_path);
-  out.messages.write_failed = true;
-  console_print(out.console, "error writing message %s\n", part.path.c_str());
+static void part_failed(ReportContext& out, const MessagePart& part, int error) {
+  drop_temporary(out, part.temp_name);
+  cannot_make(out, out.messages.folder.dir + part.temp_name, error);
 }
 
-// Gives a whole part its number: the one chosen when it started, or the
-// next free one when another program took that meanwhile. False after a
-// failure, which has been reported.
-static bool store_part(ReportContext& out, const MessagePart& part) {
-  MessageWriter& messages = out.messages;
-  int16_t number = part.number;
-  int tried = part.numbers_tried - 1;  // the chosen number is looked at again, not a new one
-  for (;;) {
-    number = free_number(out, number, tried);
-    std::string name = std::to_string(number) + ".msg";
-    // The folder is not read again; the upper-case name other writers use
-    // is looked for, the link itself fails on the lower-case one.
-    LinkResult result = entry_exists(messages.folder + std::to_string(number) + ".MSG")
-                            ? LinkResult::name_taken
-                            : link_as_new_name(part.temp_path, messages.folder + name);
-    if (result == LinkResult::linked) break;
-    if (result == LinkResult::failed) {
-      part_failed(out, part);
-      return false;
-    }
-    messages.taken.insert(name);
-  }
-  messages.taken.insert(std::to_string(number) + ".msg");
-  drop_temporary(out, part.temp_path);
-  messages.names_to_sync = true;
-  if (number > messages.highest_message_number) messages.highest_message_number = number;
-  if (number != part.number)
-    console_print(out.console, "  %s was taken meanwhile, stored as %s\n", part.path.c_str(),
-                  console_path(out, number).c_str());
-  return true;
+static std::string_view header_bytes(const std::array<uint8_t, kMessageHeaderSize>& header) {
+  return std::string_view(reinterpret_cast<const char*>(header.data()), header.size());
 }
 
 void message_end_part(ReportContext& out) {
@@ -333,90 +327,174 @@ void message_end_part(ReportContext& out) {
   if (!messages.message_part_open) return;
   messages.message_part_open = 0;
   const MessagePart& part = messages.part;
-  std::array<uint8_t, kMessageHeaderSize> header = part_header(out, part, 0);
   std::string body = part_body(out, part, std::move(messages.part_text));
   messages.part_text.clear();
   int fd = messages.part_fd;
   messages.part_fd = -1;
-  bool ok = write_all(fd, std::string_view(reinterpret_cast<const char*>(header.data()),
-                                           header.size()));
-  if (ok) ok = write_all(fd, body);
-  if (echomail_mode(out)) {
-    // Flushed when the series is stored, after its header is final.
-    if (close(fd) != 0) ok = false;
-    if (!ok) return part_failed(out, part);
-    messages.waiting.push_back(part);
-    return;
+  errno = 0;
+  bool ok = write_all(fd, header_bytes(part_header(out, part, 0))) && write_all(fd, body);
+  int error = errno;
+  // An echomail part is flushed once its header holds its place in the
+  // series.
+  if (ok && !echomail_mode(out) && !sync_file(fd)) {
+    ok = false;
+    error = errno;
   }
-  if (!sync_and_close(fd)) ok = false;
-  if (!ok) return part_failed(out, part);
-  store_part(out, part);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) return part_failed(out, part, error);
+  messages.parts.push_back(part);
 }
 
-// Rewrites the header of a waiting part with its place in the series and
+// Rewrites the header of an echomail part with its place in the series and
 // flushes the part to disk.
-static bool finish_waiting_part(ReportContext& out, const MessagePart& part, int total) {
-  std::array<uint8_t, kMessageHeaderSize> header = part_header(out, part, total);
-  int fd = open_for_rewrite(part.temp_path);
-  if (fd < 0) return false;
-  bool ok = write_all_at(fd, 0, std::string_view(reinterpret_cast<const char*>(header.data()),
-                                                 header.size()));
+static bool place_in_series(ReportContext& out, const MessagePart& part, int total, int& error) {
+  int fd = open_for_rewrite_in(out.messages.folder.fd, part.temp_name);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  errno = 0;
+  bool ok = write_all_at(fd, 0, header_bytes(part_header(out, part, total)));
   if (!sync_and_close(fd)) ok = false;
+  error = errno;
   return ok;
 }
 
-static void discard_waiting(ReportContext& out, size_t from) {
+// The serial file, made beside the parts; false after a failure.
+static bool make_serial_file(ReportContext& out, MadeFiles& made) {
   MessageWriter& messages = out.messages;
-  for (size_t i = from; i < messages.waiting.size(); ++i)
-    drop_temporary(out, messages.waiting[i].temp_path);
-  messages.waiting.clear();
-}
-
-// Stores the waiting parts of an echomail series in order; true when there
-// were some and every one was stored.
-static bool store_waiting_parts(ReportContext& out) {
-  MessageWriter& messages = out.messages;
-  if (messages.waiting.empty()) return false;
-  // The serials given out are kept before any part carrying one is stored.
-  std::string error;
-  if (!replace_file_whole(messages.folder + kSerialFileName, serial_file_text(messages.last_serial),
-                          error)) {
-    messages.write_failed = true;
-    console_print(out.console, "error writing message %s%s\n", messages.dir.c_str(),
-                  kSerialFileName);
-    discard_waiting(out, 0);
+  MessageFolder& folder = messages.folder;
+  std::string temp = serial_prefix() + std::to_string(getpid()) + "-0";
+  remove_in(folder.fd, temp);
+  int fd = create_in(folder.fd, temp);
+  if (fd < 0) {
+    cannot_make(out, folder.dir + kSerialFileName, errno);
     return false;
   }
-  int total = messages.message_part_number;
-  for (size_t i = 0; i < messages.waiting.size(); ++i) {
-    const MessagePart& part = messages.waiting[i];
-    bool stored = false;
-    if (finish_waiting_part(out, part, total))
-      stored = store_part(out, part);
-    else
-      part_failed(out, part);
-    if (!stored) {
-      discard_waiting(out, i + 1);
-      return false;
-    }
+  out.console.discard_on_fatal.push_back(folder.path + temp);
+  errno = 0;
+  bool ok = write_all(fd, serial_file_text(messages.last_serial));
+  unsigned long long inode = inode_of_open(fd);
+  if (!sync_and_close(fd)) ok = false;
+  if (!ok) {
+    int error = errno;
+    drop_temporary(out, temp);
+    cannot_make(out, folder.dir + kSerialFileName, error);
+    return false;
   }
-  messages.waiting.clear();
-  return !messages.write_failed;
+  MadeFile file;
+  file.kind = MadeKind::folder_renamed;
+  file.temporary = temp;
+  file.final = kSerialFileName;
+  file.folder = folder.dir;
+  file.folder_path = folder.path;
+  file.inode = inode;
+  // The serials given out are kept before any part carrying one.
+  file.place = messages.parts.front().place;
+  made.files.push_back(std::move(file));
+  return true;
 }
 
-void message_store_series(ReportContext& out) {
+void message_finish_series(ReportContext& out, MadeFiles& made) {
   MessageWriter& messages = out.messages;
-  const RunSettings& settings = out.settings;
   message_end_part(out);
-  bool series_stored = echomail_mode(out) && store_waiting_parts(out);
-  if (messages.names_to_sync) {
-    // The names given in this run reach the disk once, not once per part.
-    messages.names_to_sync = false;
-    sync_directory(messages.folder.empty() ? std::string(".") : messages.folder);
+  if (!messages.write_failed && echomail_mode(out) && !messages.parts.empty()) {
+    int total = messages.message_part_number;
+    for (const MessagePart& part : messages.parts) {
+      int error = 0;
+      if (!place_in_series(out, part, total, error)) {
+        cannot_make(out, messages.folder.dir + part.temp_name, error);
+        break;
+      }
+    }
+    if (!messages.write_failed) make_serial_file(out, made);
   }
-  if (!series_stored || settings.echotoss_file.empty()) return;
-  if (!append_line(resolve_path(settings.echotoss_file), settings.echotoss_area + "\n")) {
-    messages.write_failed = true;
-    console_print(out.console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
+  if (messages.write_failed) {
+    made.failed = true;
+    for (const MessagePart& part : messages.parts) drop_temporary(out, part.temp_name);
+    messages.parts.clear();
+    return;
   }
+  for (const MessagePart& part : messages.parts) {
+    MadeFile file;
+    file.kind = MadeKind::message_part;
+    file.temporary = part.temp_name;
+    file.folder = messages.folder.dir;
+    file.folder_path = messages.folder.path;
+    file.place = part.place;
+    file.inode = part.inode;
+    file.part_number = part.part_number;
+    file.title = part.title;
+    made.files.push_back(std::move(file));
+  }
+  messages.parts.clear();
+}
+
+static bool number_taken(const MessageFolder& folder, int16_t number) {
+  return folder.taken.count(std::to_string(number) + ".msg") != 0;
+}
+
+// A part a killed run linked already: the number of the N.msg that is it.
+static int16_t linked_number(const MessageFolder& folder, unsigned long long inode) {
+  if (inode == 0) return 0;
+  for (const std::string& name : folder.taken) {
+    if (inode_in(folder.fd, name) == inode) return message_number_of(name);
+    std::string upper = name.substr(0, name.size() - 3) + "MSG";
+    if (inode_in(folder.fd, upper) == inode) return message_number_of(name);
+  }
+  return 0;
+}
+
+int16_t publish_message_part(MessageFolder& folder, const MadeFile& part, bool maybe_linked,
+                             int& error) {
+  if (maybe_linked) {
+    int16_t linked = linked_number(folder, part.inode);
+    if (linked != 0) {
+      remove_in(folder.fd, part.temporary);
+      return linked;
+    }
+  }
+  int tried = 0;
+  int16_t number = folder.highest;
+  for (;;) {
+    if (number >= kHighestNumber || ++tried > kNumbersTried) {
+      error = ENOSPC;
+      return 0;
+    }
+    ++number;
+    if (number_taken(folder, number)) continue;
+    std::string name = std::to_string(number) + ".msg";
+    // The upper-case name other writers use is looked for; the link itself
+    // fails on the lower-case one.
+    LinkResult result = exists_in(folder.fd, std::to_string(number) + ".MSG")
+                            ? LinkResult::name_taken
+                            : link_in(folder.fd, part.temporary, name);
+    folder.taken.insert(name);
+    if (result == LinkResult::linked) break;
+    if (result == LinkResult::failed) {
+      error = errno;
+      return 0;
+    }
+  }
+  remove_in(folder.fd, part.temporary);
+  folder.highest = number;
+  return number;
+}
+
+std::string message_part_line(const MadeFile& part, int16_t number) {
+  return format_text("writing message part %d to %s%d.MSG [%s]\n", part.part_number,
+                     part.folder.c_str(), number, part.title.c_str());
+}
+
+bool append_echotoss(const MessageFolder& folder, const std::string& path,
+                     const std::string& line) {
+  std::string os = resolve_path(path);
+  size_t slash = os.rfind('/');
+  std::string name = slash == std::string::npos ? os : os.substr(slash + 1);
+  std::string where = slash == std::string::npos ? "" : os.substr(0, slash + 1);
+  if (folder.fd >= 0 && same_folder(folder.fd, where)) return append_in(folder.fd, name, line);
+  return append_line(os, line);
 }

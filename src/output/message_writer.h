@@ -1,11 +1,13 @@
 // The message series: the report as numbered FTS-0001 stored messages
-// (N.msg files) in the message directory, one file per part. A part is
-// written under a temporary name and gets its N.msg name only once it is
-// whole on disk; in echomail mode the whole series is laid out first and
-// stored after its last part.
+// (N.msg files) in the message directory, one file per part. Every part is
+// made whole under a temporary name first; the series is published (each
+// part linked to the number after the highest present) only once every
+// output of the run is made. Every file of the folder is reached through
+// the folder's descriptor, never through a symbolic link.
 #pragma once
 
 #include <array>
+#include <set>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -15,38 +17,41 @@
 
 #include "base/run_settings.h"
 #include "output/report_context.h"
+#include "platform/made_files.h"
 
 constexpr size_t kMessageHeaderSize = 190;
 
-// A part laid out in its temporary file, not yet stored under its number.
+// A part laid out in its temporary file, not yet published under a number.
 struct MessagePart {
-  std::string temp_path;  // operating system path of the temporary file
-  std::string path;       // as the console shows it: MSGS/2.MSG
-  int16_t number = 0;     // the number chosen when it started
-  int numbers_tried = 0;  // numbers looked at to choose it (10 at most for a part)
+  std::string temp_name;  // the temporary file's name in the message folder
   int16_t part_number = 0;
   std::string title;      // report_title_text when it started
   std::time_t time = 0;   // the header's date and time
   uint32_t serial = 0;    // echomail: its message identifier
+  size_t place = 0;       // where its console line goes
+  unsigned long long inode = 0;
+};
+
+// The message folder, reached through its descriptor.
+struct MessageFolder {
+  int fd = -1;
+  std::string dir;     // the message directory as part paths start with it
+  std::string path;    // its operating system path, "" or ending in '/'
+  std::unordered_set<std::string> taken;  // lower-case names of its entries ending in .msg
+  int16_t highest = 1;  // the highest number present, then the last one taken
 };
 
 struct MessageWriter {
   Flag message_part_open = 0;          // a part is open
   int16_t message_part_number = 0;     // parts started in this run; the first is 1
-  int16_t highest_message_number = 0;  // highest number present, then the last one taken
-  std::string part_path;               // the open part, as the console shows it
-  bool write_failed = false;           // a part could not be written: no further parts
-  // The folder is read once, when the first part starts.
-  bool folder_read = false;
-  std::string dir;                          // the message directory as part paths start with it
-  std::string folder;                       // its operating system path, "" or ending in '/'
-  std::unordered_set<std::string> taken;    // lower-case names of its entries ending in .msg
-  int part_fd = -1;                         // the open part's temporary file
-  std::string part_text;                    // the open part's text, written when it ends
-  MessagePart part;                         // the open part
-  std::vector<MessagePart> waiting;         // echomail: parts ended, not yet stored
-  uint32_t last_serial = 0;                 // echomail: the last serial given out
-  bool names_to_sync = false;               // parts got names not yet flushed to disk
+  bool write_failed = false;           // a part could not be made: no further parts
+  bool folder_read = false;            // the folder was opened, when the first part started
+  MessageFolder folder;
+  int part_fd = -1;                    // the open part's temporary file
+  std::string part_text;               // the open part's text, written when it ends
+  MessagePart part;                    // the open part
+  std::vector<MessagePart> parts;      // parts ended, made, not yet published
+  uint32_t last_serial = 0;            // echomail: the last serial given out
 };
 
 // What a message header carries besides the time.
@@ -79,14 +84,36 @@ std::string message_subject(int16_t part_number, std::string_view title,
 size_t message_part_text_size(const MessageWriter& messages);
 
 // Appends the text to the current part, starting a part first when none is
-// open; dropped after a part could not be written.
+// open; dropped after a part could not be made.
 void message_text(ReportContext& out, std::string_view text);
 // Ends the open part: ends its last line, closes it with a NUL and writes
-// it; a plain part is then stored. Does nothing when none is open.
+// it under its temporary name. Does nothing when none is open.
 void message_end_part(ReportContext& out);
-// Ends an open part, chooses the next number, creates the temporary file.
+// Ends an open part and starts the next under a temporary name.
 void message_start_part(ReportContext& out);
-// Ends the run's message output: stores the parts of an echomail series and
-// notes the area in the echotoss file (plain parts are stored as they end),
-// and flushes the folder's new names to disk.
-void message_store_series(ReportContext& out);
+// Ends the run's message output: the parts are made whole (in echomail
+// mode with their place in the series, and the serial file beside them)
+// and added to `made` in the order they are published.
+void message_finish_series(ReportContext& out, MadeFiles& made);
+
+// Opens the folder of a message directory (as -m gives it); false with
+// errno set.
+bool open_message_folder(MessageFolder& folder, std::string_view dir);
+void close_message_folder(MessageFolder& folder);
+// Reads the folder: the highest number present and the names taken.
+void scan_message_folder(MessageFolder& folder);
+// Publishes a made part under the number after the highest present (or the
+// next free one); the number it got, 0 (with `error`) when it got none.
+// With `maybe_linked`, a part linked already (by a killed run) is known by
+// its inode and keeps its number.
+int16_t publish_message_part(MessageFolder& folder, const MadeFile& part, bool maybe_linked,
+                             int& error);
+// The console line of a published part.
+std::string message_part_line(const MadeFile& part, int16_t number);
+// Appends the echotoss line; a file in the message folder itself is reached
+// through the folder. False when it could not be written.
+bool append_echotoss(const MessageFolder& folder, const std::string& path,
+                     const std::string& line);
+// Removes the temporary files of dead runs from the folder, but those in
+// `keep` (operating system paths).
+void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep);

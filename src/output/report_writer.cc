@@ -1,6 +1,8 @@
 #include "output/report_writer.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,8 @@ constexpr size_t kReportBufferSize = 16384;
 constexpr size_t kPageWidth = 80;
 
 static bool file_sink_active(const ReportContext& out) {
-  return out.settings.write_report_file && !out.report.file_output_suppressed;
+  return out.settings.write_report_file && !out.report.file_output_suppressed &&
+         !out.report.make_failed;
 }
 
 static bool message_sink_active(const ReportContext& out) {
@@ -20,7 +23,7 @@ static bool message_sink_active(const ReportContext& out) {
 
 static void open_report_file(ReportContext& out) {
   ReportWriter& report = out.report;
-  if (report.report_file_open) return;
+  if (report.report_file_open || report.make_failed) return;
   const std::string& name = out.settings.report_file;
   if (name == kReportToStandardOutput) {
     console_info(out.console, "generating report to standard output\n");
@@ -28,9 +31,17 @@ static void open_report_file(ReportContext& out) {
     report.report_file_open = 1;
     return;
   }
-  console_info(out.console, "generating report to file %s\n", name.c_str());
-  if (!open_replacement(name, report.replacement))
-    fatal(out.console, "cannot open report file (%s) for output\n", name.c_str());
+  // The line is printed when the report is put in place.
+  report.place = console_place(out.console);
+  errno = 0;
+  if (!open_replacement(name, report.replacement)) {
+    // The run goes on making its other outputs, and publishes none.
+    int error = errno != 0 ? errno : EIO;
+    console_error(out.console, "cairnlog: cannot write %s: %s\n", name.c_str(),
+                  std::strerror(error));
+    report.make_failed = true;
+    return;
+  }
   report.report_file = report.replacement.stream;
   // A run ending on a fatal error leaves the old report as it was.
   if (!report.replacement.temporary.empty())
@@ -48,7 +59,10 @@ void report_text(ReportContext& out, std::string_view text) {
   if (message_sink_active(out)) message_text(out, text);
   if (file_sink_active(out)) {
     open_report_file(out);
-    std::fwrite(text.data(), 1, text.size(), out.report.report_file);
+    if (out.report.report_file &&
+        std::fwrite(text.data(), 1, text.size(), out.report.report_file) != text.size() &&
+        out.report.write_error == 0)
+      out.report.write_error = errno;
   }
 }
 
@@ -65,7 +79,9 @@ void report_end_line(ReportContext& out) {
   if (message_sink_active(out) && out.messages.message_part_open) message_text(out, "\r");
   if (file_sink_active(out)) {
     open_report_file(out);
-    std::fputc('\n', out.report.report_file);
+    if (out.report.report_file && std::fputc('\n', out.report.report_file) == EOF &&
+        out.report.write_error == 0)
+      out.report.write_error = errno;
   }
 }
 
@@ -126,29 +142,39 @@ void report_row(ReportContext& out, std::string_view row, void (*heading)(Report
   ++out.report.part_lines;
 }
 
-bool close_report_file(ReportContext& out) {
+bool close_report_file(ReportContext& out, MadeFiles& made) {
   ReportWriter& report = out.report;
-  if (!report.report_file_open) {
-    // A run without a report still clears what killed runs left beside it.
-    if (out.settings.write_report_file && out.settings.report_file != kReportToStandardOutput)
-      remove_stale_replacements(out.settings.report_file);
-    return true;
-  }
-  bool to_stdout = report.report_file == stdout;
-  bool failed;
-  if (to_stdout) {
+  if (report.make_failed) made.failed = true;
+  if (!report.report_file_open) return !report.make_failed;
+  report.report_file_open = 0;
+  if (report.report_file == stdout) {
     // Standard output stays open for whatever follows; flushed, its
     // errors are known.
-    failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-  } else {
-    std::erase(out.console.discard_on_fatal, report.replacement.temporary);
-    failed = !commit_replacement(report.replacement);
+    report.report_file = nullptr;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    console_print(out.console, "error writing report to standard output\n");
+    return false;
   }
   report.report_file = nullptr;
-  report.report_file_open = 0;
-  if (failed && to_stdout)
-    console_print(out.console, "error writing report to standard output\n");
-  else if (failed)
-    console_print(out.console, "error writing report file %s\n", out.settings.report_file.c_str());
-  return !failed;
+  ReplacementFile& file = report.replacement;
+  std::erase(out.console.discard_on_fatal, file.temporary);
+  MadeFile result;
+  result.kind = file.temporary.empty() ? MadeKind::written : MadeKind::renamed;
+  result.temporary = file.temporary;
+  result.final = file.final;
+  int error = 0;
+  if (!make_replacement(file, error)) {
+    // A write that failed before the last flush knows the reason best.
+    if (report.write_error != 0) error = report.write_error;
+    made.failed = true;
+    console_error(out.console, "cairnlog: cannot write %s: %s\n", out.settings.report_file.c_str(),
+                  std::strerror(error));
+    return false;
+  }
+  if (!file.temporary.empty()) out.console.discard_on_fatal.push_back(file.temporary);
+  result.line = "generating report to file " + out.settings.report_file + "\n";
+  result.place = report.place;
+  made.files.push_back(std::move(result));
+  file.temporary.clear();
+  return true;
 }

@@ -12,6 +12,7 @@
 #include "base/run_settings.h"
 #include "base/text_format.h"
 #include "output/report_context.h"
+#include "platform/made_files.h"
 #include "platform/replacement_file.h"
 
 constexpr size_t kReportTitleLength = 71;  // report_title_text, characters
@@ -40,6 +41,9 @@ struct ReportWriter {
   FILE* report_file = nullptr;
   RunHeading heading;
   ReplacementFile replacement;  // report_file until it is put in place at the end
+  size_t place = 0;             // where the report's console line goes
+  bool make_failed = false;     // the report file could not be made
+  int write_error = 0;          // errno of the first write to it that failed
 };
 
 // Writes a text, without a line end, to every active sink; the first call of
@@ -71,7 +75,9 @@ bool report_part_overflows(const ReportContext& out, size_t bytes);
 // its line end, and the row counted in the part.
 void report_row(ReportContext& out, std::string_view row, void (*heading)(ReportContext&));
 
-// Closes the report file at the end of the run and puts it in place of the
-// old one. Returns false, after printing "error writing report file %s\n",
-// when a write to it failed; the old report then stays as it was.
-bool close_report_file(ReportContext& out);
+// Closes the report file at the end of the reports and makes it whole under
+// its temporary name; it is added to `made`, to be put in place of the old
+// one when the run publishes its outputs. False, after "cairnlog: cannot
+// write FILE: reason" on standard error, when it could not be made (or
+// standard output could not be written).
+bool close_report_file(ReportContext& out, MadeFiles& made);

@@ -11,3 +11,5 @@ uint64_t content_hash_value(const ContentHash& hash) { return XXH3_64bits_digest
 void content_hash_copy(ContentHash& to, const ContentHash& from) {
   XXH3_copyState(&to.state, &from.state);
 }
+
+uint64_t text_hash(std::string_view text) { return XXH3_64bits(text.data(), text.size()); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
@@ -17,3 +18,6 @@ void content_hash_update(ContentHash& hash, const void* data, size_t size);
 // The hash of everything fed so far; more may be fed afterwards.
 uint64_t content_hash_value(const ContentHash& hash);
 void content_hash_copy(ContentHash& to, const ContentHash& from);
+
+// The hash of one whole text.
+uint64_t text_hash(std::string_view text);

@@ -10,6 +10,7 @@
 
 #include "platform/dir_search.h"
 #include "platform/process_names.h"
+#include "platform/stored_files.h"
 
 // Links followed before a name counts as unresolvable (the system's own
 // limit on nested links).
@@ -58,9 +59,12 @@ static std::string final_target(std::string path, bool& replaceable, int& mode) 
 
 // Temporary files of the same final file left by runs that were killed
 // before they could remove them: named after a process that is gone.
-static void remove_stale_temporaries(const std::string& folder, const std::string& prefix) {
-  for (const OwnedName& stale : names_of_dead_runs(folder, prefix))
-    unlink((folder + "/" + stale.name).c_str());
+static void remove_stale_temporaries(const std::string& folder, const std::string& prefix,
+                                     const std::set<std::string>& keep) {
+  for (const OwnedName& stale : names_of_dead_runs(folder, prefix)) {
+    std::string path = folder + "/" + stale.name;
+    if (!keep.count(absolute_path(path))) unlink(path.c_str());
+  }
 }
 
 bool open_replacement(std::string_view name, ReplacementFile& file) {
@@ -72,9 +76,7 @@ bool open_replacement(std::string_view name, ReplacementFile& file) {
     file.stream = std::fopen(file.final.c_str(), "wb");
     return file.stream != nullptr;
   }
-  std::string prefix = "." + base_of(file.final) + ".";
-  remove_stale_temporaries(folder_of(file.final), prefix);
-  std::string stem = folder_of(file.final) + "/" + prefix;
+  std::string stem = folder_of(file.final) + "/." + base_of(file.final) + ".";
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     file.temporary = stem + std::to_string(getpid()) + "-" + std::to_string(attempt);
@@ -98,11 +100,18 @@ bool open_replacement(std::string_view name, ReplacementFile& file) {
   return true;
 }
 
-void remove_stale_replacements(std::string_view name) {
+void remove_stale_replacements(std::string_view name, const std::set<std::string>& keep) {
   bool replaceable;
   int mode;
   std::string final = final_target(resolve_path(name), replaceable, mode);
-  if (replaceable) remove_stale_temporaries(folder_of(final), "." + base_of(final) + ".");
+  if (replaceable) remove_stale_temporaries(folder_of(final), "." + base_of(final) + ".", keep);
+}
+
+std::string replacement_prefix(std::string_view name) {
+  bool replaceable;
+  int mode;
+  std::string final = final_target(resolve_path(name), replaceable, mode);
+  return folder_of(final) + "/." + base_of(final) + ".";
 }
 
 bool sync_file(int fd) {
@@ -123,19 +132,45 @@ void sync_folder_of(std::string_view path) {
 }
 
 
-bool commit_replacement(ReplacementFile& file) {
+bool make_replacement(ReplacementFile& file, int& error) {
+  error = 0;
   if (!file.stream) return false;
+  errno = 0;
   bool ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream);
-  if (ok && !file.temporary.empty()) ok = sync_file(fileno(file.stream));
-  if (std::fclose(file.stream) != 0) ok = false;
-  file.stream = nullptr;
-  if (file.temporary.empty()) return ok;
-  if (ok && std::rename(file.temporary.c_str(), file.final.c_str()) == 0) {
-    sync_folder(folder_of(file.final));
-  } else {
+  if (!ok) error = errno;
+  if (ok && !file.temporary.empty() && !sync_file(fileno(file.stream))) {
     ok = false;
-    unlink(file.temporary.c_str());
+    error = errno;
   }
+  errno = 0;
+  if (std::fclose(file.stream) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  file.stream = nullptr;
+  if (!ok) {
+    if (error == 0) error = EIO;
+    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    file.temporary.clear();
+  }
+  return ok;
+}
+
+bool publish_replacement(const std::string& temporary, const std::string& final, int& error) {
+  if (std::rename(temporary.c_str(), final.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  sync_folder(folder_of(final));
+  return true;
+}
+
+bool commit_replacement(ReplacementFile& file) {
+  int error = 0;
+  if (!make_replacement(file, error)) return false;
+  if (file.temporary.empty()) return true;
+  bool ok = publish_replacement(file.temporary, file.final, error);
+  if (!ok) unlink(file.temporary.c_str());
   file.temporary.clear();
   return ok;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,14 +25,27 @@ bool open_replacement(std::string_view path, ReplacementFile& file);
 // stood under the final name stays as it was.
 bool commit_replacement(ReplacementFile& file);
 
+// The first half of that: flushes, makes durable and closes the file, which
+// stays under its temporary name. False (with `error`, an errno value) when
+// a write or step failed; the temporary file is then removed.
+bool make_replacement(ReplacementFile& file, int& error);
+
+// The second half: renames a made file over its final name and makes the
+// folder durable. False with `error` when the rename failed.
+bool publish_replacement(const std::string& temporary, const std::string& final, int& error);
+
 // Closes the file and removes the temporary file, leaving the final name
 // untouched (a direct write is simply closed).
 void discard_replacement(ReplacementFile& file);
 
 // Removes what killed runs left of a replacement of the file: temporary
-// files named after a process that is gone. Opening a replacement does this
-// too.
-void remove_stale_replacements(std::string_view name);
+// files named after a process that is gone, except those in `keep`
+// (operating system paths a journal still names).
+void remove_stale_replacements(std::string_view name, const std::set<std::string>& keep);
+
+// The temporary files a replacement of `name` is made under begin with
+// this (an operating system path).
+std::string replacement_prefix(std::string_view name);
 
 // fsync, where a file that cannot be synchronised (a device, a read-only or
 // special file system) counts as synchronised. False on a real failure.

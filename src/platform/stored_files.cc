@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/files.h"
 #include "platform/replacement_file.h"
@@ -127,3 +128,12 @@ bool entry_exists(const std::string& path) {
 }
 
 bool delete_os_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char here[PATH_MAX];
+  if (!getcwd(here, sizeof here)) return path;
+  std::string out = here;
+  if (out.back() != '/') out += '/';
+  return out + path;
+}

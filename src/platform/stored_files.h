@@ -55,3 +55,7 @@ bool entry_exists(const std::string& path);
 
 // Deletes a file by its operating system path.
 bool delete_os_file(const std::string& path);
+
+// The operating system path made absolute against the current folder, so
+// that a later run started elsewhere finds the same files.
+std::string absolute_path(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,24 +10,40 @@
 #include "platform/dir_search.h"
 #include "platform/replacement_file.h"
 
-static std::string error_text(int error) {
-  return error != 0 ? std::strerror(error) : "write failed";
-}
-
-bool replace_file_whole(std::string_view path, std::string_view data, std::string& error) {
+bool make_file_whole(std::string_view path, std::string_view data, MadeFile& made, int& error) {
   ReplacementFile file;
   errno = 0;
   if (!open_replacement(path, file)) {
-    error = error_text(errno);
+    error = errno != 0 ? errno : EIO;
     return false;
   }
   errno = 0;
   bool written = std::fwrite(data.data(), 1, data.size(), file.stream) == data.size();
-  int write_error = errno;
-  errno = 0;
-  bool committed = commit_replacement(file);
-  if (written && committed) return true;
-  error = error_text(written ? errno : write_error);
+  int write_error = errno != 0 ? errno : EIO;
+  bool ok = make_replacement(file, error);
+  if (written && ok) {
+    made = MadeFile{};
+    made.kind = file.temporary.empty() ? MadeKind::written : MadeKind::renamed;
+    made.temporary = file.temporary;
+    made.final = file.final;
+    return true;
+  }
+  if (ok && !file.temporary.empty()) unlink(file.temporary.c_str());
+  if (!written) error = write_error;
+  return false;
+}
+
+bool replace_file_whole(std::string_view path, std::string_view data, std::string& error) {
+  MadeFile made;
+  int reason = 0;
+  if (!make_file_whole(path, data, made, reason)) {
+    error = std::strerror(reason);
+    return false;
+  }
+  if (made.kind == MadeKind::written || publish_replacement(made.temporary, made.final, reason))
+    return true;
+  unlink(made.temporary.c_str());
+  error = std::strerror(reason);
   return false;
 }
 

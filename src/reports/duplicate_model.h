@@ -3,15 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/run_settings.h"
 #include "reports/area_dupes.h"
+#include "reports/node_sorts.h"
 #include "stats/stats_store.h"
 
 struct DupeBlock {
-  std::string address;
+  const NodeStats* node = nullptr;  // the address's record in the statistics store
   DupeAreaList areas;  // in the order they were first seen
 };
 
@@ -20,5 +20,8 @@ struct DuplicateModel {
   uint32_t total = 0;             // sum of every area count, modulo 2^32
 };
 
-// Sorts the node table in the report's order (-d) and takes its blocks.
-DuplicateModel build_duplicate_model(StatsStore& stats, const RunSettings& settings);
+// The blocks of the addresses in `nodes` (records of `stats`) that have
+// duplicates, in the report's order (-d); the sort is stable, so addresses
+// it takes as equal keep their order in `nodes`.
+DuplicateModel build_duplicate_model(const StatsStore& stats, NodeOrder nodes,
+                                     const RunSettings& settings);

@@ -52,7 +52,7 @@ static size_t entry_bytes(const DupeBlock& block, const AreaDupes& dupe, int16_t
   bool long_tag = tag.size() > kTagCell;
   size_t bytes = 0;
   if (column == kNewBlock) {
-    bytes += 2 + std::max<size_t>(13, 1 + block.address.size());
+    bytes += 2 + std::max<size_t>(13, 1 + block.node->address.size());
     column = 0;
   }
   if (column >= kEntriesPerLine) {
@@ -91,7 +91,7 @@ static void write_dupe_blocks(ReportContext& out, const DuplicateModel& model, b
       if (column == kNewBlock) {
         report_end_line(out);
         report_end_line(out);
-        report_format(out, " %-12s", shown_text(block.address).c_str());
+        report_format(out, " %-12s", shown_text(block.node->address).c_str());
         column = 0;
       }
       if (column >= kEntriesPerLine) continuation_line(out, lines, column);

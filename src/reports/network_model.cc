@@ -2,6 +2,7 @@
 
 #include "reports/node_sorts.h"
 #include "reports/percent.h"
+#include "reports/table_order.h"
 
 static float packet_byte_share(const NodeStats& node, const NetworkModel& totals) {
   return totals.packet_bytes == 0 ? 0 : percent_of(node.packet_bytes, totals.packet_bytes);
@@ -20,37 +21,28 @@ static bool has_traffic(const NodeStats& node) {
          node.echo_dupes != 0 || node.netmail_in != 0;
 }
 
-NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings) {
+NetworkModel build_network_model(const StatsStore& stats, const RunSettings& settings) {
   NetworkModel model;
-  NodeTable& nodes = stats.nodes;
-  for (const auto& node : nodes.entries) {
+  for (const auto& node : stats.nodes.entries) {
     model.packet_bytes += node->packet_bytes;
     model.echo_in += node->echo_in;
     model.echo_sent += node->echo_sent;
     model.echo_dupes += node->echo_dupes;
     model.netmail_in += node->netmail_in;
   }
-  sort_nodes_for_network(nodes, settings.net_sort);
+  NodeOrder order = table_order(stats.nodes);
+  sort_nodes_for_network(order, settings.net_sort);
 
-  model.rows.reserve(nodes.entries.size());
-  for (const auto& entry : nodes.entries) {
-    const NodeStats& node = *entry;
+  model.rows.reserve(order.size());
+  for (const NodeStats* node : order) {
     NodeRow row;
-    row.address = node.address;
-    row.packets = node.packet_count;
-    row.packet_bytes = node.packet_bytes;
-    row.dest_bytes = node.dest_bytes;
-    row.echo_in = node.echo_in;
-    row.echo_sent = node.echo_sent;
-    row.echo_dupes = node.echo_dupes;
-    row.netmail_in = node.netmail_in;
-    row.netmail_out = node.netmail_out;
-    row.byte_share_percent = packet_byte_share(node, model);
-    row.share_percent = node_share(node, model, settings.net_sort, row.byte_share_percent);
-    row.listed = has_traffic(node);
+    row.stats = node;
+    row.byte_share_percent = packet_byte_share(*node, model);
+    row.share_percent = node_share(*node, model, settings.net_sort, row.byte_share_percent);
+    row.listed = has_traffic(*node);
     if (row.listed) ++model.listed;
-    row.dupes = DupeAreaList(stats, node.dupe_list);
-    model.rows.push_back(std::move(row));
+    row.dupes = DupeAreaList(stats, node->dupe_list);
+    model.rows.push_back(row);
   }
   return model;
 }

@@ -1,25 +1,21 @@
 // The network distribution report's figures: every address in the report's
-// order with its counters and share, and the totals row.
+// order with its share, and the totals row.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/run_settings.h"
 #include "reports/area_dupes.h"
 #include "stats/stats_store.h"
 
+// An address of the report: its record in the statistics store (which must
+// outlive the row) and what the report works out from it.
 struct NodeRow {
-  std::string address;        // as the log named it (zones above 4095 repaired)
-  uint32_t packets = 0;       // inbound packets from it
-  uint32_t packet_bytes = 0;  // and their bytes
-  uint32_t dest_bytes = 0;    // bytes of inbound packets addressed to it
-  uint32_t echo_in = 0;       // echomail charged to it as packet origin
-  uint32_t echo_sent = 0;
-  uint32_t echo_dupes = 0;
-  uint32_t netmail_in = 0;
-  uint32_t netmail_out = 0;
+  // Its address as the log named it (zones above 4095 repaired), inbound
+  // packets and bytes, bytes addressed to it, echomail charged to it as
+  // packet origin, netmail.
+  const NodeStats* stats = nullptr;
   // Its share in percent, single precision as the TRAFFIC column shows it:
   // of packet bytes, or of duplicates (-nD) or inbound echomail (-nI).
   float share_percent = 0;
@@ -39,5 +35,5 @@ struct NetworkModel {
   uint32_t netmail_in = 0;
 };
 
-// Sorts the node table in the report's order (-n) and takes its rows.
-NetworkModel build_network_model(StatsStore& stats, const RunSettings& settings);
+// The rows of every address of the node table, in the report's order (-n).
+NetworkModel build_network_model(const StatsStore& stats, const RunSettings& settings);

@@ -57,14 +57,15 @@ void network_report(ReportContext& out, const NetworkModel& model) {
   report.report_title_text += kContinuedSuffix;
 
   uint32_t shown = 0;
-  for (const NodeRow& node : model.rows) {
-    if (!node.listed) continue;
+  for (const NodeRow& row : model.rows) {
+    if (!row.listed) continue;
     if (!row_within_top(settings, shown)) break;
     ++shown;
+    const NodeStats& node = *row.stats;
     std::string field = address_field(node.address, settings.filler);
     report_row(out,
                format_row(out, field.c_str(), node.packet_bytes, node.echo_in, node.echo_sent,
-                          node.echo_dupes, node.netmail_in, node.share_percent),
+                          node.echo_dupes, node.netmail_in, row.share_percent),
                network_heading);
   }
   if (shown < model.listed) report_row(out, more_not_shown(model.listed - shown), network_heading);

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/tables.h"
 #include "stats/text_compare.h"
 #include "stats/text_scan.h"
 
@@ -15,13 +14,10 @@
 // stable sort ends in the same sequence, so only the address order, which
 // mixes numeric and text comparisons, runs the passes themselves.
 
-using NodeEntries = std::vector<std::unique_ptr<NodeStats>>;
-
-static void stable_sort_descending(NodeEntries& entries, uint32_t NodeStats::*field) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [field](const std::unique_ptr<NodeStats>& a, const std::unique_ptr<NodeStats>& b) {
-                     return (*a).*field > (*b).*field;
-                   });
+static void stable_sort_descending(NodeOrder& nodes, uint32_t NodeStats::*field) {
+  std::stable_sort(nodes.begin(), nodes.end(), [field](const NodeStats* a, const NodeStats* b) {
+    return a->*field > b->*field;
+  });
 }
 
 // An address read once before the passes, small so that an exchange is
@@ -74,15 +70,15 @@ static void exchange_passes(std::vector<AddressKey>& keys, const char* text) {
   }
 }
 
-static void sort_by_address(NodeEntries& entries) {
-  size_t n = entries.size();
+static void sort_by_address(NodeOrder& nodes) {
+  size_t n = nodes.size();
   if (n < 2) return;
   // Addresses longer than a key can say are compared by their first 65535
   // characters; no address of a log comes near that.
   std::string pool;
   std::vector<AddressKey> keys(n);
   for (size_t i = 0; i < n; ++i) {
-    std::string_view address = entries[i]->address;
+    std::string_view address = nodes[i]->address;
     if (address.size() > UINT16_MAX) address = address.substr(0, UINT16_MAX);
     AddressKey& key = keys[i];
     key.text_offset = static_cast<uint32_t>(pool.size());
@@ -112,12 +108,12 @@ static void sort_by_address(NodeEntries& entries) {
     exchange_passes(keys, text);
   }
 
-  NodeEntries sorted(n);
-  for (size_t i = 0; i < n; ++i) sorted[i] = std::move(entries[keys[i].entry]);
-  entries = std::move(sorted);
+  NodeOrder sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = nodes[keys[i].entry];
+  nodes = std::move(sorted);
 }
 
-void sort_nodes_for_network(NodeTable& nodes, char key) {
+void sort_nodes_for_network(NodeOrder& nodes, char key) {
   uint32_t NodeStats::*second = nullptr;
   switch (key) {
     case 'P': case 'N': break;
@@ -126,17 +122,14 @@ void sort_nodes_for_network(NodeTable& nodes, char key) {
     case 'O': second = &NodeStats::echo_sent; break;
     default: return;  // '0': the order of creation
   }
-  stable_sort_descending(nodes.entries, &NodeStats::packet_bytes);
-  if (second) stable_sort_descending(nodes.entries, second);
-  if (key == 'N') sort_by_address(nodes.entries);
-  table_reordered(nodes);
+  stable_sort_descending(nodes, &NodeStats::packet_bytes);
+  if (second) stable_sort_descending(nodes, second);
+  if (key == 'N') sort_by_address(nodes);
 }
 
-void sort_nodes_for_dupes(NodeTable& nodes, char key) {
-  std::stable_sort(nodes.entries.begin(), nodes.entries.end(),
-                   [](const std::unique_ptr<NodeStats>& a, const std::unique_ptr<NodeStats>& b) {
-                     return fold_compare(a->address, b->address) < 0;
-                   });
-  if (key == 'C') stable_sort_descending(nodes.entries, &NodeStats::echo_dupes);
-  table_reordered(nodes);
+void sort_nodes_for_dupes(NodeOrder& nodes, char key) {
+  std::stable_sort(nodes.begin(), nodes.end(), [](const NodeStats* a, const NodeStats* b) {
+    return fold_compare(a->address, b->address) < 0;
+  });
+  if (key == 'C') stable_sort_descending(nodes, &NodeStats::echo_dupes);
 }

@@ -4,12 +4,33 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/table_order.h"
 
 std::string more_not_shown(uint32_t count) { return format_text("  (%u more not shown)", count); }
 
+// The order the duplicate report sorts from: the network report's when it
+// ran (its sort is stable, so addresses it takes as equal keep that order).
+static NodeOrder dupe_start_order(const ReportModel& model, const StatsStore& stats) {
+  if (!model.selected.network) return table_order(stats.nodes);
+  NodeOrder nodes;
+  nodes.reserve(model.network.rows.size());
+  for (const NodeRow& row : model.network.rows) nodes.push_back(row.stats);
+  return nodes;
+}
+
+// The zero traffic summary lists the quiet areas in the traffic report's
+// order when that ran, else in the area table's.
+static std::vector<const AreaStats*> zero_traffic_order(const ReportModel& model,
+                                                        const StatsStore& stats) {
+  if (!model.selected.traffic) return table_order(stats.areas);
+  std::vector<const AreaStats*> areas;
+  areas.reserve(model.traffic.rows.size());
+  for (const AreaRow& row : model.traffic.rows) areas.push_back(row.stats);
+  return areas;
+}
+
 // Each report's model is built right before its text, in the reports'
-// order: the reports sort the tables they share, and the console lines of a
-// report come where its text is.
+// order, so that the console lines of a report come where its text is.
 void run_reports(ReportContext& out, StatsStore& stats, ReportModel& model, bool write_text) {
   const RunSettings& settings = out.settings;
   Console& console = out.console;
@@ -41,7 +62,7 @@ void run_reports(ReportContext& out, StatsStore& stats, ReportModel& model, bool
     if (write_text) network_report(out, model.network);
   }
   if (selected.dupes) {
-    model.dupes = build_duplicate_model(stats, settings);
+    model.dupes = build_duplicate_model(stats, dupe_start_order(model, stats), settings);
     if (write_text) duplicate_report(out, model.dupes);
   }
   if (selected.traffic) {
@@ -52,7 +73,7 @@ void run_reports(ReportContext& out, StatsStore& stats, ReportModel& model, bool
       traffic_note(console, model.traffic);
   }
   if (selected.zero) {
-    model.zero = build_zero_traffic_model(stats, settings);
+    model.zero = build_zero_traffic_model(zero_traffic_order(model, stats), settings);
     if (write_text)
       zero_traffic_report(out, model.zero);
     else

@@ -2,32 +2,17 @@
 
 #include <cstdio>
 
+#include "stats/record_merge.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
 // Zones above this are taken as garbled and replaced by the system's zone.
 constexpr int16_t kHighestZone = 4095;
 
-static PeriodTotals sum_period(const DateTable& dates) {
-  PeriodTotals s;
-  for (int i = 0; i < dates.count(); ++i) {
-    const DateStats& d = dates.at(i);
-    s.bundle_bytes += d.bundle_bytes;
-    s.bundles += d.bundle_count;
-    s.packet_bytes += d.packet_bytes;
-    s.packets += d.packet_count;
-    s.echo_in += d.echo_in;
-    s.echo_sent += d.echo_sent;
-    s.echo_dupes += d.echo_dupes;
-    s.run_seconds += d.run_seconds;
-    s.runs += d.run_count;
-    s.netmail_in += d.netmail_in;
-    s.netmail_out += d.netmail_out;
-    s.toss_seconds += d.toss_seconds;
-    s.scan_seconds += d.scan_seconds;
-    s.toss_scan_seconds += d.toss_scan_seconds;
-  }
-  return s;
+static DateStats sum_period(const DateTable& dates) {
+  DateStats sums;
+  for (const auto& day : dates.entries) add_date_counts(sums, *day);
+  return sums;
 }
 
 static bool has_traffic(const AreaStats& area) {

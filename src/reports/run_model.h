@@ -12,24 +12,6 @@
 
 constexpr size_t kSystemAddressLength = 63;
 
-// Each DateStats counter summed over the days of the period, modulo 2^32.
-struct PeriodTotals {
-  uint32_t bundle_bytes = 0;       // inbound compressed mail, bytes
-  uint32_t bundles = 0;            // and number of bundles
-  uint32_t packet_bytes = 0;       // inbound packets, bytes
-  uint32_t packets = 0;            // and number of packets
-  uint32_t echo_in = 0;            // inbound echomail
-  uint32_t echo_sent = 0;          // outbound echomail as the log counts it
-  uint32_t echo_dupes = 0;         // duplicate echomail
-  uint32_t run_seconds = 0;        // total processing time
-  uint32_t runs = 0;               // number of processing runs
-  uint32_t netmail_in = 0;
-  uint32_t netmail_out = 0;
-  uint32_t toss_seconds = 0;       // time of toss-only runs
-  uint32_t scan_seconds = 0;       // scan-only runs
-  uint32_t toss_scan_seconds = 0;  // runs that tossed and scanned
-};
-
 struct RunModel {
   std::string system_address;  // the address that received the most packet bytes, at most 63 characters
   int16_t system_zone = 0;     // its numbers, 0 when they could not be read
@@ -38,7 +20,9 @@ struct RunModel {
   std::string first_day;       // day key (year-month-day) of the first day of the period
   std::string last_day;        // and of the last day
   uint32_t days = 0;           // days in the period (entries of the day table)
-  PeriodTotals totals;
+  // Each counter of the days summed over the period, modulo 2^32, as one
+  // record (its day key empty, its times the earliest and latest of any day).
+  DateStats totals;
   bool areas_loaded = false;   // the areas file was read
   // Tags of areas with traffic that no line of the areas file names, in
   // area table order; empty when the areas file was not read.

@@ -1,6 +1,7 @@
 #include "reports/runtime_model.h"
 
 #include "base/shown_text.h"
+#include "reports/table_order.h"
 
 // The ratio of two counts, rounded to single precision as it is shown.
 static float count_ratio(uint32_t numerator, uint32_t denominator) {
@@ -11,28 +12,7 @@ static float count_ratio(uint32_t numerator, uint32_t denominator) {
 RuntimeModel build_runtime_model(const StatsStore& stats, const RunModel& run,
                                  const RunSettings& settings, Console& console) {
   RuntimeModel model;
-  for (const auto& entry : stats.dates.entries) {
-    const DateStats& d = *entry;
-    DayRow row;
-    row.day = d.date;
-    row.runs = d.run_count;
-    row.run_seconds = d.run_seconds;
-    row.echo_in = d.echo_in;
-    row.echo_sent = d.echo_sent;
-    row.echo_dupes = d.echo_dupes;
-    row.packets = d.packet_count;
-    row.packet_bytes = d.packet_bytes;
-    row.bundles = d.bundle_count;
-    row.bundle_bytes = d.bundle_bytes;
-    row.netmail_in = d.netmail_in;
-    row.netmail_out = d.netmail_out;
-    row.toss_seconds = d.toss_seconds;
-    row.scan_seconds = d.scan_seconds;
-    row.toss_scan_seconds = d.toss_scan_seconds;
-    row.earliest_time = d.earliest_time;
-    row.latest_time = d.latest_time;
-    model.days.push_back(std::move(row));
-  }
+  model.days = table_order(stats.dates);
   for (const auto& entry : stats.areas.entries) {
     const AreaStats& area = *entry;
     if (area.echo_in != 0)

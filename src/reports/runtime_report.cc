@@ -29,7 +29,7 @@ void report_duration(ReportContext& out, uint32_t seconds) {
 void runtime_report(ReportContext& out, const RunModel& run, const RuntimeModel& model) {
   ReportWriter& report = out.report;
   report.report_title_text = "Runtime Statistics";
-  const PeriodTotals& sums = run.totals;
+  const DateStats& sums = run.totals;
 
   report_end_line(out);
   report_title(out, report.report_title_text);
@@ -39,11 +39,11 @@ void runtime_report(ReportContext& out, const RunModel& run, const RuntimeModel&
   report_end_line(out);
   report_format(out, "%39s %lu bytes  (%lu bundles)", "Inbound compressed mail:",
                 static_cast<unsigned long>(sums.bundle_bytes),
-                static_cast<unsigned long>(sums.bundles));
+                static_cast<unsigned long>(sums.bundle_count));
   report_end_line(out);
   report_format(out, "%39s %lu bytes  (%lu packets)", "Inbound packets:",
                 static_cast<unsigned long>(sums.packet_bytes),
-                static_cast<unsigned long>(sums.packets));
+                static_cast<unsigned long>(sums.packet_count));
   report_end_line(out);
   count_line(out, "Inbound echomail:", sums.echo_in);
   count_line(out, "Outbound echomail [log]:", sums.echo_sent);
@@ -55,7 +55,7 @@ void runtime_report(ReportContext& out, const RunModel& run, const RuntimeModel&
   count_line(out, "Duplicate echomail:", sums.echo_dupes);
   count_line(out, "Inbound netmail:", sums.netmail_in);
   count_line(out, "Outbound netmail:", sums.netmail_out);
-  count_line(out, "Number of runs:", sums.runs);
+  count_line(out, "Number of runs:", sums.run_count);
   duration_line(out, "Total processing time:", sums.run_seconds);
   duration_line(out, "Toss-only time:", sums.toss_seconds);
   duration_line(out, "Scan-only time:", sums.scan_seconds);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "reports/percent.h"
-#include "stats/tables.h"
+#include "reports/table_order.h"
 #include "stats/text_compare.h"
 
 constexpr uint32_t kInitialDayMinimum = 99999999;
 
-using AreaEntry = std::unique_ptr<AreaStats>;
+using AreaOrder = std::vector<const AreaStats*>;
 
 bool area_is_quiet(const AreaStats& area, uint32_t zero_threshold) {
   if (area.echo_in > zero_threshold) return false;
@@ -18,25 +18,22 @@ bool area_is_quiet(const AreaStats& area, uint32_t zero_threshold) {
 
 // Name order first, then, for the keys other than 'N', descending by the
 // key; equal keys keep name order. '0' leaves the order of creation.
-static void sort_areas(AreaTable& areas, char key, uint32_t days) {
+static void sort_areas(AreaOrder& areas, char key, uint32_t days) {
   if (key == '0') return;
-  auto& entries = areas.entries;
-  std::stable_sort(entries.begin(), entries.end(), [](const AreaEntry& a, const AreaEntry& b) {
+  std::stable_sort(areas.begin(), areas.end(), [](const AreaStats* a, const AreaStats* b) {
     return fold_compare(a->tag, b->tag) < 0;
   });
-  auto by_descending = [&entries](auto value) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&value](const AreaEntry& a, const AreaEntry& b) {
-                       return value(*a) > value(*b);
-                     });
+  auto by_descending = [&areas](auto value) {
+    std::stable_sort(areas.begin(), areas.end(), [&value](const AreaStats* a, const AreaStats* b) {
+      return value(*a) > value(*b);
+    });
   };
   if (key == 'D') by_descending([](const AreaStats& a) { return a.echo_dupes; });
   if (key == 'I') by_descending([](const AreaStats& a) { return a.echo_in; });
   if (key == 'A') by_descending([days](const AreaStats& a) { return a.echo_in / days; });
-  table_reordered(areas);
 }
 
-TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
+TrafficModel build_traffic_model(const StatsStore& stats, const RunModel& run,
                                  const RunSettings& settings) {
   TrafficModel model;
   const uint32_t threshold = settings.zero_threshold;
@@ -48,20 +45,18 @@ TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
   }
   model.total_average = model.total_in / days;
 
-  sort_areas(stats.areas, settings.area_sort, days);
+  AreaOrder order = table_order(stats.areas);
+  sort_areas(order, settings.area_sort, days);
   model.days_beyond_slots = days > static_cast<uint32_t>(kDailySlots);
   uint32_t examined = std::min(days, static_cast<uint32_t>(kDailySlots));
 
-  model.rows.reserve(stats.areas.entries.size());
-  for (const auto& entry : stats.areas.entries) {
-    const AreaStats& area = *entry;
+  model.rows.reserve(order.size());
+  for (const AreaStats* record : order) {
+    const AreaStats& area = *record;
     AreaRow row;
-    row.tag = area.tag;
-    row.total = area.echo_in;
-    row.sent = area.echo_sent;
-    row.dupes = area.echo_dupes;
+    row.stats = record;
     row.average = area.echo_in / days;
-    row.links = area.link_count;
+    if (run.areas_loaded) row.links = area.link_count;
     row.quiet = area_is_quiet(area, threshold);
     uint32_t day_minimum = kInitialDayMinimum;
     for (uint32_t k = 0; k < examined; ++k) {
@@ -84,7 +79,7 @@ TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
         ++model.no_inbound_marked;
       }
     }
-    model.rows.push_back(std::move(row));
+    model.rows.push_back(row);
   }
   return model;
 }

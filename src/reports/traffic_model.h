@@ -4,25 +4,28 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "base/run_settings.h"
 #include "reports/run_model.h"
 #include "stats/stats_store.h"
 
+// An area of the report: its record in the statistics store (which must
+// outlive the row) and what the report works out from it.
 struct AreaRow {
-  std::string tag;
-  uint32_t total = 0;       // inbound echomail (TOTAL)
-  uint32_t sent = 0;        // outbound echomail as the log counts it
-  uint32_t dupes = 0;       // duplicates (DUPES)
+  // Its tag, inbound echomail (TOTAL), outbound as the log counts it and
+  // duplicates (DUPES).
+  const AreaStats* stats = nullptr;
   uint32_t average = 0;     // total / days of the period, rounded down (AVERAGE)
   uint32_t max_day = 0;     // inbound of its busiest day (MAX/DAY)
   uint32_t min_day = 0;     // and of its quietest day (MIN/DAY), of the first 40 days only
   // Its share in percent, single precision as the TRAFFIC column shows it:
   // of the inbound echomail of the areas listed, or of their duplicates (-sD).
   float share_percent = 0;
-  uint16_t links = 0;       // systems on its line of the areas file, less one
+  // Systems on its line of the areas file, less one; unknown when the run
+  // read no areas file.
+  std::optional<uint16_t> links;
   bool quiet = false;       // at or below the zero traffic threshold: the report leaves it out
   char dupe_marker = ' ';        // '!' when it has duplicates
   char no_inbound_marker = ' ';  // '#' when it has no inbound but other traffic
@@ -45,6 +48,6 @@ struct TrafficModel {
 // threshold as well.
 bool area_is_quiet(const AreaStats& area, uint32_t zero_threshold);
 
-// Sorts the area table in the report's order (-s) and takes its rows.
-TrafficModel build_traffic_model(StatsStore& stats, const RunModel& run,
+// The rows of every area of the area table, in the report's order (-s).
+TrafficModel build_traffic_model(const StatsStore& stats, const RunModel& run,
                                  const RunSettings& settings);

@@ -60,10 +60,11 @@ void traffic_report(ReportContext& out, const TrafficModel& model) {
     if (area.quiet) continue;
     if (!row_within_top(out.settings, shown)) break;
     ++shown;
-    std::string name = name_field(area.tag, out.settings.filler);
+    const AreaStats& stats = *area.stats;
+    std::string name = name_field(stats.tag, out.settings.filler);
     report_row(out,
-               format_text(" %-24s %7u %7u %7u %7u %7u %6.2f%% %c%c", name.c_str(), area.total,
-                           area.average, area.dupes, area.max_day, area.min_day,
+               format_text(" %-24s %7u %7u %7u %7u %7u %6.2f%% %c%c", name.c_str(), stats.echo_in,
+                           area.average, stats.echo_dupes, area.max_day, area.min_day,
                            static_cast<double>(area.share_percent), area.dupe_marker,
                            area.no_inbound_marker),
                traffic_heading);

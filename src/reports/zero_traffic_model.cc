@@ -2,12 +2,13 @@
 
 #include "reports/traffic_model.h"
 
-ZeroTrafficModel build_zero_traffic_model(const StatsStore& stats, const RunSettings& settings) {
+ZeroTrafficModel build_zero_traffic_model(const std::vector<const AreaStats*>& areas,
+                                          const RunSettings& settings) {
   ZeroTrafficModel model;
   model.threshold = settings.zero_threshold;
-  model.area_count = static_cast<uint32_t>(stats.areas.entries.size());
+  model.area_count = static_cast<uint32_t>(areas.size());
   model.areas_loaded = settings.areas_loaded != 0;
-  for (const auto& area : stats.areas.entries)
+  for (const AreaStats* area : areas)
     if (area_is_quiet(*area, model.threshold)) model.tags.push_back(area->tag);
   return model;
 }

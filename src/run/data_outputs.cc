@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "csv/csv_files.h"
 #include "html/html_output.h"
 #include "json/json_document.h"
 #include "output/report_writer.h"
+#include "base/text_format.h"
 #include "platform/path.h"
 #include "platform/whole_file.h"
 #include "run/run_state.h"
@@ -65,52 +67,68 @@ void check_data_outputs(RunState& run) {
                         "cairnlog: --json - and --html - both write to standard output\n");
 }
 
-bool write_document(Console& console, const std::string& path, std::string_view text,
-                    const char* name, const char* file_name) {
-  if (path == "-") {
-    console_flush(console);
-    if (write_standard_output(text)) return true;
-    console_print(console, "error writing %s to standard output\n", name);
-    return false;
-  }
-  console_info(console, "writing %s to %s\n", name, path.c_str());
-  std::string error;
-  if (replace_file_whole(path, text, error)) return true;
-  console_print(console, "error writing %s %s: %s\n", file_name, path.c_str(), error.c_str());
+static bool cannot_make(Console& console, const std::string& path, int error, MadeFiles& made) {
+  console_error(console, "cairnlog: cannot write %s: %s\n", path.c_str(),
+                std::strerror(error != 0 ? error : EIO));
+  made.failed = true;
   return false;
 }
 
-static bool write_json(RunState& run) {
-  const RunSettings& settings = run.settings;
-  std::string text = json_document(run.model, settings, run.started);
-  return write_document(run.console, settings.json_file, text, "JSON", "JSON file");
+// A file made whole; its line is printed when it is published.
+static bool make_whole(Console& console, const std::string& path, std::string_view text,
+                       std::string line, MadeFiles& made) {
+  MadeFile file;
+  size_t place = console_place(console);
+  int error = 0;
+  if (!make_file_whole(path, text, file, error)) return cannot_make(console, path, error, made);
+  if (!file.temporary.empty()) console.discard_on_fatal.push_back(file.temporary);
+  file.line = std::move(line);
+  file.place = place;
+  made.files.push_back(std::move(file));
+  return true;
 }
 
-static bool write_csv(RunState& run) {
+bool make_document(Console& console, const std::string& path, std::string text,
+                   const char* name, MadeFiles& made) {
+  if (path == "-") {
+    MadeFile file;
+    file.kind = MadeKind::standard_output;
+    file.text = std::move(text);
+    file.title = name;
+    file.place = console_place(console);
+    made.files.push_back(std::move(file));
+    return true;
+  }
+  return make_whole(console, path, text, format_text("writing %s to %s\n", name, path.c_str()),
+                    made);
+}
+
+static bool make_json(RunState& run, MadeFiles& made) {
+  const RunSettings& settings = run.settings;
+  return make_document(run.console, settings.json_file,
+                       json_document(run.model, settings, run.started), "JSON", made);
+}
+
+static bool make_csv(RunState& run, MadeFiles& made) {
   const std::string& dir = run.settings.csv_dir;
-  console_info(run.console, "writing CSV files to %s\n", dir.c_str());
   std::string error;
   if (!ensure_directory(dir, error)) {
-    console_print(run.console, "error writing CSV files to %s: %s\n", dir.c_str(), error.c_str());
+    console_error(run.console, "cairnlog: cannot write %s: %s\n", dir.c_str(), error.c_str());
+    made.failed = true;
     return false;
   }
   std::string prefix = dir;
   if (!is_path_separator(prefix.back())) prefix += '/';
-  bool ok = true;
+  std::string line = format_text("writing CSV files to %s\n", dir.c_str());
   for (const CsvFile& file : csv_files(run.model)) {
-    std::string path = prefix + file.name;
-    if (!replace_file_whole(path, file.text, error)) {
-      console_print(run.console, "error writing CSV file %s: %s\n", path.c_str(), error.c_str());
-      ok = false;
-    }
+    if (!make_whole(run.console, prefix + file.name, file.text, line, made)) return false;
+    line.clear();
   }
-  return ok;
+  return true;
 }
 
-bool write_data_outputs(RunState& run) {
-  bool ok = true;
-  if (run.settings.write_csv && !write_csv(run)) ok = false;
-  if (run.settings.write_json && !write_json(run)) ok = false;
-  if (!write_html_output(run)) ok = false;
-  return ok;
+bool make_data_outputs(RunState& run, MadeFiles& made) {
+  if (run.settings.write_csv && !make_csv(run, made)) return false;
+  if (run.settings.write_json && !make_json(run, made)) return false;
+  return make_html_output(run, made);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/console.h"
+#include "platform/made_files.h"
 #include "run/long_options.h"
 
 struct RunState;
@@ -26,13 +27,14 @@ bool data_outputs_requested(const RunState& run);
 // on standard output), before anything is read or written.
 void check_data_outputs(RunState& run);
 
-// Writes the JSON document, the CSV files and the HTML page the run asked
-// for from the report model. False when one was not written; each failure
-// has printed its line.
-bool write_data_outputs(RunState& run);
+// Makes the JSON document, the CSV files and the HTML page the run asked
+// for from the report model, each whole under a temporary name, and adds
+// them to `made`. False when one could not be made ("cairnlog: cannot
+// write FILE: reason" on standard error).
+bool make_data_outputs(RunState& run, MadeFiles& made);
 
-// Writes a whole document to standard output ("-") or to the file `path`,
-// with the console lines that name it (`name`, and `file_name` for the
-// file). False, after the line saying why, when it did not arrive whole.
-bool write_document(Console& console, const std::string& path, std::string_view text,
-                    const char* name, const char* file_name);
+// Makes a whole document for standard output ("-") or for the file `path`,
+// whose console line ("writing NAME to PATH") is printed when it is
+// published. False, after the line saying why, when it could not be made.
+bool make_document(Console& console, const std::string& path, std::string text,
+                   const char* name, MadeFiles& made);

@@ -27,9 +27,10 @@ void restore_hidden_logs_for(RunState& run, const std::string& pattern) {
   }
 }
 
-bool delete_one_log(Console& console, const std::string& path, const FileStamp& counted) {
-  std::string lower = ascii_lower(path);
-  LogDeletionOutcome outcome = delete_counted_log(resolve_path(path), counted);
+bool delete_one_log(Console& console, const std::string& shown, const std::string& path,
+                    const FileStamp& counted) {
+  std::string lower = ascii_lower(shown);
+  LogDeletionOutcome outcome = delete_counted_log(path, counted);
   switch (outcome.result) {
     case LogDeletion::deleted:
       console_info(console, "deleting log file %s\n", lower.c_str());
@@ -39,7 +40,7 @@ bool delete_one_log(Console& console, const std::string& path, const FileStamp& 
       return true;
     case LogDeletion::kept_as:
       console_print(console, "log file %s changed while being deleted, kept as %s\n",
-                    lower.c_str(), shown_beside(path, outcome.kept_as).c_str());
+                    lower.c_str(), shown_beside(shown, outcome.kept_as).c_str());
       return true;
     case LogDeletion::open_elsewhere:
       console_print(console, "log file %s is open in another process, kept\n", lower.c_str());
@@ -83,7 +84,8 @@ bool delete_log_files(RunState& run) {
       console_print(run.console, "log file %s ends inside a line, kept\n", lower.c_str());
       continue;
     }
-    if (!delete_one_log(run.console, path, FileStamp{read->size, read->modified_ns}))
+    if (!delete_one_log(run.console, path, resolve_path(path),
+                        FileStamp{read->size, read->modified_ns}))
       all_deleted = false;
   }
   return all_deleted;

@@ -15,7 +15,10 @@ void restore_hidden_logs_for(RunState& run, const std::string& pattern);
 // still the size and age it was counted at; says on the console what
 // became of it. False when it could not be deleted for a reason other
 // than a change (the run then ends with status 1).
-bool delete_one_log(Console& console, const std::string& path, const FileStamp& counted);
+// `shown` is the path as the program names it, `path` the operating system
+// path.
+bool delete_one_log(Console& console, const std::string& shown, const std::string& path,
+                    const FileStamp& counted);
 
 // Deletes the files matching the log file patterns that this run counted
 // to their end and that are unchanged since (-k); false when one that was

@@ -21,6 +21,8 @@
 #include "run/log_refusals.h"
 #include "run/long_options.h"
 #include "run/period_options.h"
+#include "run/publication.h"
+#include "run/run_journal.h"
 #include "stats/tables.h"
 
 // Merging a history file into the block appended to it would store every
@@ -71,6 +73,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   refuse_misplaced_files(run);
 
   if (settings.read_history && settings.write_history) refuse_same_history_file(run);
+  // What a killed run committed is published, and what it made and did not
+  // commit removed, before this run does any work of its own.
+  if (settings.write_history) finish_dead_journals(run);
   if (settings.write_history) read_history_positions(run);
 
   if (settings.read_history) merge_history(run);
@@ -79,7 +84,10 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!settings.log_file_given) restore_hidden_logs_for(run, settings.log_file);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
-  if (settings.write_history) append_history(run);
+  // From here the outputs are made under temporary names; their console
+  // lines are printed as they are published.
+  console_hold(run.console);
+  if (settings.write_history) build_history_blocks(run);
 
   if (settings.report_runtime || settings.report_zero) load_areas(run);
   ReportContext out = report_context(run);
@@ -88,27 +96,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
 
-  message_store_series(out);
-  if (!close_report_file(out)) run.report_write_failed = true;
-  bool data_outputs_written = write_data_outputs(run);
-
-  // A failed output must not pass for success, and the logs it was made
-  // from are then the only copy of what it should have held.
-  bool output_failed = run.report_write_failed || run.messages.write_failed ||
-                       run.history_write_failed || !data_outputs_written || run.unparsed.failed;
-  int status = output_failed ? 1 : 0;
-  // The figures lack what a log held beyond the point its reading failed.
-  for (const LogFileRead& read : run.logs_read)
-    if (read.read_failed) status = 1;
-  if (settings.delete_logs) {
-    if (output_failed) {
-      console_print(run.console, "log files not deleted: output incomplete\n");
-    } else if (settings.period_selected) {
-      // The logs still hold the days outside the period.
-      console_print(run.console, "log files not deleted: a period was selected\n");
-    } else {
-      if (!delete_log_files(run)) status = 1;
-    }
-  }
+  message_finish_series(out, run.made);
+  if (!close_report_file(out, run.made)) run.report_write_failed = true;
+  if (!run.made.failed) make_data_outputs(run, run.made);
+  int status = finish_night(run, 0);
   return console_end_status(run.console, status);
 }

@@ -15,6 +15,7 @@
 #include "base/console.h"
 #include "base/run_settings.h"
 #include "platform/files.h"
+#include "platform/made_files.h"
 #include "log/unparsed_lines.h"
 #include "log/log_period.h"
 #include "log/log_position.h"
@@ -56,6 +57,15 @@ struct HistoryFileSeen {
   int64_t end = 0;  // where its last complete block ended
 };
 
+// The run's history blocks, built after the logs were read and kept aside
+// until every output is made: appending them is the commit.
+struct PendingBlocks {
+  bool built = false;
+  std::string text;
+  uint64_t hash = 0;  // of `text`, by which a later run finds them in the file
+  size_t place = 0;   // where the console line of the append goes
+};
+
 struct RunState {
   Console console;
   RunSettings settings;
@@ -79,6 +89,8 @@ struct RunState {
   std::vector<LogPosition> earlier_positions;
   HistoryFileSeen history_seen;
   std::vector<LogPosition> positions;  // this run's, one per log counted, in reading order
+  PendingBlocks pending_blocks;        // with -l, until the commit
+  MadeFiles made;                      // the outputs made, until they are published
 };
 
 // The part of the run that writing report text uses.

@@ -43,8 +43,10 @@ TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   ReportModel model;
   model.built = true;
   model.selected.dupes = true;
+  NodeStats node;
+  node.address = "2:250/1";
   DupeBlock block;
-  block.address = "2:250/1";
+  block.node = &node;
   block.areas = {{"TAG,WITH,COMMAS", 3}, {"PLAIN", 1}};
   model.dupes.blocks.push_back(block);
   std::vector<CsvFile> files = csv_files(model);
@@ -52,7 +54,7 @@ TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   EXPECT_EQ(files[0].name, "days.csv");
   EXPECT_EQ(files[0].text,
             "day,runs,run_seconds,echo_in,echo_sent,echo_dupes,packets,packet_bytes,bundles,"
-            "bundle_bytes,netmail_in,netmail_out\r\n");
+            "bundle_bytes,netmail_in,netmail_out,toss_seconds,scan_seconds,toss_scan_seconds\r\n");
   EXPECT_EQ(files[3].name, "dupes.csv");
   EXPECT_EQ(files[3].text,
             "address,area,count\r\n2:250/1,\"TAG,WITH,COMMAS\",3\r\n2:250/1,PLAIN,1\r\n");

@@ -2,43 +2,59 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <deque>
+#include <memory>
+
 namespace {
 
-ReportModel small_model() {
+// A model of a few rows and the records they view.
+struct SmallModel {
+  DateStats day;
+  std::deque<AreaStats> areas;
+  NodeStats node;
   ReportModel model;
+};
+
+std::unique_ptr<SmallModel> small_model() {
+  auto small = std::make_unique<SmallModel>();
+  ReportModel& model = small->model;
   model.built = true;
   model.selected = {true, true, true, true, true};
   model.run.system_address = "1:234/5";
   model.run.first_day = "1994-01-17";
   model.run.last_day = "1994-01-18";
   model.run.days = 2;
-  DayRow day;
-  day.day = "1994-01-17";
-  day.echo_in = 10;
-  model.runtime.days = {day};
-  for (int i = 0; i < 25; ++i) {
+  std::snprintf(small->day.date, sizeof small->day.date, "1994-01-17");
+  small->day.echo_in = 10;
+  model.runtime.days = {&small->day};
+  for (int i = 0; i < 26; ++i) {
+    AreaStats& area = small->areas.emplace_back();
     AreaRow row;
-    row.tag = "AREA" + std::to_string(i);
-    row.total = static_cast<uint32_t>(i);
+    row.stats = &area;
+    if (i < 25) {
+      area.tag = "AREA" + std::to_string(i);
+      area.echo_in = static_cast<uint32_t>(i);
+    } else {
+      area.tag = "QUIET";
+      area.echo_in = 99;  // a quiet area is never charted or listed, whatever its figures
+      row.quiet = true;
+    }
     model.traffic.rows.push_back(row);
   }
-  AreaRow quiet;
-  quiet.tag = "QUIET";
-  quiet.total = 99;  // a quiet area is never charted or listed, whatever its figures
-  quiet.quiet = true;
-  model.traffic.rows.push_back(quiet);
+  small->node.address = "1:234/99";
+  small->node.packet_bytes = 100;
   NodeRow node;
-  node.address = "1:234/99";
-  node.packet_bytes = 100;
+  node.stats = &small->node;
   node.listed = true;
   model.network.rows = {node};
   model.network.packet_bytes = 100;
-  model.dupes.blocks = {{"1:234/99", {{"AREA3", 1}}}};
+  model.dupes.blocks = {{&small->node, {{"AREA3", 1}}}};
   model.dupes.total = 1;
   model.zero.tags = {"QUIET"};
   model.zero.area_count = 26;
   model.zero.areas_loaded = true;
-  return model;
+  return small;
 }
 
 PageContext context() { return {"CAIRNLog v1.0", "", "1994-01-24T06:00:00+01:00", false}; }
@@ -50,7 +66,8 @@ size_t at(const std::string& page, const std::string& text) {
 }
 
 TEST(HtmlPage, SectionsInTheirOrderAndOnlyTheSelectedReports) {
-  ReportModel model = small_model();
+  std::unique_ptr<SmallModel> small = small_model();
+  ReportModel& model = small->model;
   std::string html = render_html_page(model, context());
   const char* order[] = {"<h1>",         "id=\"figures-h\"", "id=\"daily-h\"",
                          "id=\"top-h\"", "id=\"traffic-h\"", "id=\"network-h\"",
@@ -81,7 +98,7 @@ TEST(HtmlPage, SectionsInTheirOrderAndOnlyTheSelectedReports) {
 }
 
 TEST(HtmlPage, NeedsNothingOutsideItself) {
-  std::string html = render_html_page(small_model(), context());
+  std::string html = render_html_page(small_model()->model, context());
   for (const char* outside : {"http:", "https:", "src=", "href=", "url(", "@import"})
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   at(html, "default-src 'none'");

@@ -299,21 +299,40 @@ check(doc["unknown_areas"] == ["WE\ufffdTH\u00e9R\ufffd"] and "WEATHER" in doc["
       "an area the areas file does not name is unknown: %r" % doc["unknown_areas"])
 open(os.path.join(folder, "csv", "areas.csv"), encoding="utf-8").read()  # strict UTF-8 too
 
+# A day key with a byte that is not UTF-8: the period and the day hold U+FFFD.
+folder = scratch_with(example_files)
+log = open(os.path.join(folder, "CAIRN.LOG"), "rb").read().replace(b"B 01-18-1994", b"B 01-1\xff-1994", 1)
+open(os.path.join(folder, "CAIRN.LOG"), "wb").write(log)
+result = run(folder, "CAIRN.LOG", "--json", "out.json", "--csv", "csv")
+check(result.returncode == 0, "day key with an invalid byte: status %d" % result.returncode)
+if result.returncode == 0:
+    doc = load_document(os.path.join(folder, "out.json"))
+    check(doc["period"]["first"] == "01-1\ufffd-1994" and doc["days"][0]["day"] == "01-1\ufffd-1994",
+          "the invalid byte of a day key becomes U+FFFD: %r" % doc["period"])
+    open(os.path.join(folder, "csv", "days.csv"), encoding="utf-8").read()
+
 # Failures: a clear line, status 1, logs kept under -k, an old file untouched.
 print("== failures")
 cases = [
-    ("--json into a missing folder", ["--json", "nowhere/out.json"], "error writing JSON file nowhere/out.json"),
-    ("--json on a full device", ["--json", "/dev/full"], "error writing JSON file /dev/full"),
-    ("--csv onto a file", ["--csv", "CAIRN.LOG.keep"], "error writing CSV files to CAIRN.LOG.keep"),
-    ("--csv into a missing folder", ["--csv", "no/such/dir"], "error writing CSV files to no/such/dir"),
+    ("--json into a missing folder", ["--json", "nowhere/out.json"],
+     "cairnlog: cannot write nowhere/out.json: No such file or directory\n"),
+    ("--json on a full device", ["--json", "/dev/full"],
+     "cairnlog: cannot write /dev/full: No space left on device\n"),
+    ("--csv onto a file", ["--csv", "CAIRN.LOG.keep"],
+     "cairnlog: cannot write CAIRN.LOG.keep: Not a directory\n"),
+    ("--csv into a missing folder", ["--csv", "no/such/dir"],
+     "cairnlog: cannot write no/such/dir: No such file or directory\n"),
 ]
 for name, args, line in cases:
     folder = scratch_with(example_files)
     shutil.copy(os.path.join(folder, "CAIRN.LOG"), os.path.join(folder, "CAIRN.LOG.keep"))
     result = run(folder, "CAIRN.LOG", "-k", "-oR.RPT", *args)
     out = result.stdout.decode("latin-1")
+    errors = result.stderr.decode("latin-1")
     check(result.returncode == 1, name + ": status %d" % result.returncode)
-    check(line in out, name + ": failure line in %r" % out[-400:])
+    check(errors == line, name + ": failure line in %r" % errors)
+    # Nothing is published when an output cannot be made.
+    check(not os.path.exists(os.path.join(folder, "R.RPT")), name + ": no report published")
     check("log files not deleted: output incomplete" in out and
           os.path.exists(os.path.join(folder, "CAIRN.LOG")), name + ": log kept")
     check(open(os.path.join(folder, "CAIRN.LOG.keep"), "rb").read() == open(example_files["CAIRN.LOG"], "rb").read(),

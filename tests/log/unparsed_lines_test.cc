@@ -104,7 +104,7 @@ TEST_F(UnparsedTest, LinesAfterAPartCountedEarlierKeepTheirNumbers) {
 TEST_F(UnparsedTest, AListThatCannotBeWrittenFailsTheRunAndKeepsTheLogs) {
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "--unparsed", "/dev/full"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("error writing unparsed lines file /dev/full\n"), std::string::npos);
+  EXPECT_EQ(r.errors, "cairnlog: cannot write /dev/full: No space left on device\n");
   EXPECT_NE(r.output.find("log files not deleted: output incomplete\n"), std::string::npos);
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
   std::remove(dir.file("CAIRNLOG.RPT").c_str());

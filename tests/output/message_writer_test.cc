@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -116,6 +117,7 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
     ReportContext out = report_context(r);
     message_text(out, "hello\r");
     message_end_part(out);
+    EXPECT_TRUE(publish_outputs(r));
     EXPECT_TRUE(file_exists(d.file(c.next)));
     std::string upper = c.next.substr(0, c.next.size() - 3) + "MSG";
     EXPECT_EQ(o, "writing message part 1 to " + d.path + "/" + upper + " []\n");
@@ -129,6 +131,7 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   message_end_part(out);
   message_text(out, "");
   message_end_part(out);
+  EXPECT_TRUE(publish_outputs(run));
   std::string first = read_file(dir.file("2.msg"));
   ASSERT_EQ(first.size(), kMessageHeaderSize + 6);
   EXPECT_EQ(first.substr(kMessageHeaderSize), std::string("line\r\0", 6));
@@ -137,18 +140,37 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   EXPECT_EQ(run.messages.message_part_number, 2);
 }
 
-TEST_F(MessageSeriesTest, MissingDirectoryOrNoNumberLeftEndsTheRun) {
+TEST_F(MessageSeriesTest, AMissingFolderOrNoNumberLeftMakesNoPart) {
+  std::string errors;
+  run.console.capture_err = &errors;
   run.settings.message_dir = dir.file("nowhere");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
-              ::testing::ExitedWithCode(1), "Could not create message in .*nowhere/$");
-  run.settings.message_dir = dir.path;
-  for (int number = 2; number <= 11; ++number)  // ten numbers taken, none of them a file
+  message_text(out, "x");
+  EXPECT_TRUE(run.messages.write_failed);
+  EXPECT_FALSE(publish_outputs(run));
+  EXPECT_EQ(errors, "cairnlog: cannot write " + dir.file("nowhere") + "/: No such file or directory\n");
+  // Ten numbers taken, none of them a file: the part is made, and finds no
+  // number when it is published.
+  RunState again;
+  again.console.capture = &console_text;
+  again.console.capture_err = &errors;
+  again.settings.message_mode = 1;
+  again.settings.message_dir = dir.path;
+  ReportContext out2 = report_context(again);
+  for (int number = 2; number <= 11; ++number)
     mkdir(dir.file(std::to_string(number) + ".MSG").c_str(), 0755);
-  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
-              ::testing::ExitedWithCode(1), "Could not create message in");
+  message_text(out2, "x");
+  EXPECT_FALSE(publish_outputs(again));
+  // No room for the part at all: the run ends when it starts.
   write_file(dir.file("32767.MSG"), "x");
-  EXPECT_EXIT((run.console = stderr_console(), message_text(out, "x")),
-              ::testing::ExitedWithCode(1), "Could not create message in");
+  auto start_part = [&] {
+    RunState third;
+    third.console = stderr_console();
+    third.settings.message_mode = 1;
+    third.settings.message_dir = dir.path;
+    ReportContext out3 = report_context(third);
+    message_text(out3, "x");
+  };
+  EXPECT_EXIT(start_part(), ::testing::ExitedWithCode(1), "Could not create message in");
 }
 
 TEST(MessageDates, NoPartIsDatedAfterItsStart) {
@@ -194,35 +216,40 @@ TEST(MessageSubjects, PlaceInTheSeriesKeepsSeventyOneCharacters) {
   EXPECT_EQ(message_subject(3, "Title", address, 9), ("(part 3)  for " + address).substr(0, 71));
 }
 
-TEST_F(MessageSeriesTest, NameTakenMeanwhileGetsTheNextNumber) {
-  message_text(out, "first\r");  // part 1 is meant for 2.msg
+TEST_F(MessageSeriesTest, NumbersAreTakenWhenTheSeriesIsPublished) {
+  message_text(out, "first\r");
+  message_end_part(out);
+  // Another writer stored messages while the run made its outputs.
   write_file(dir.file("2.MSG"), "another writer's");
   write_file(dir.file("3.msg"), "and another's");
-  message_end_part(out);
+  EXPECT_TRUE(publish_outputs(run));
   EXPECT_EQ(read_file(dir.file("2.MSG")), "another writer's");
   EXPECT_EQ(read_file(dir.file("4.msg")).substr(kMessageHeaderSize), std::string("first\r\0", 7));
-  EXPECT_FALSE(file_exists(dir.file("2.msg")));
   const std::string d = dir.path + "/";
-  EXPECT_EQ(console_text, "writing message part 1 to " + d + "2.MSG []\n  " + d + "2.MSG was taken meanwhile, stored as " + d + "4.MSG\n");
-  // The next part follows it without reading the folder again.
+  EXPECT_EQ(console_text, "writing message part 1 to " + d + "4.MSG []\n");
   console_text.clear();
   message_text(out, "second");
   message_end_part(out);
+  EXPECT_TRUE(publish_outputs(run));
   EXPECT_EQ(console_text, "writing message part 2 to " + d + "5.MSG []\n");
   EXPECT_EQ(read_file(dir.file("5.msg")).substr(kMessageHeaderSize), std::string("second\r\0", 8));
 }
 
-TEST_F(MessageSeriesTest, TemporaryFilesOfKilledRunsGoAfterAnHour) {
-  write_file(dir.file(".cairnlog-part-99-1.tmp"), "old");
-  write_file(dir.file(".cairnlog-part-98-1.tmp"), "recent");
-  write_file(dir.file(".other-1.tmp"), "not ours");
-  struct timespec times[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".cairnlog-part-99-1.tmp").c_str(), times, 0), 0);
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.file(".other-1.tmp").c_str(), times, 0), 0);
-  message_text(out, "x");
-  message_end_part(out);
-  EXPECT_FALSE(file_exists(dir.file(".cairnlog-part-99-1.tmp")));
-  EXPECT_TRUE(file_exists(dir.file(".cairnlog-part-98-1.tmp")));
+TEST_F(MessageSeriesTest, TemporaryFilesOfDeadRunsGoUnlessAJournalNamesThem) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string stale = ".cairnlog-part-" + std::to_string(dead) + "-1.tmp";
+  std::string named = ".cairnlog-part-" + std::to_string(dead) + "-2.tmp";
+  std::string live = ".cairnlog-part-" + std::to_string(getpid()) + "-1.tmp";
+  for (const std::string& name : {stale, named, live, std::string(".other-1.tmp")})
+    write_file(dir.file(name), "x");
+  MessageFolder folder;
+  ASSERT_TRUE(open_message_folder(folder, dir.path));
+  remove_stale_message_files(folder, {dir.file(named)});
+  close_message_folder(folder);
+  EXPECT_FALSE(file_exists(dir.file(stale)));
+  EXPECT_TRUE(file_exists(dir.file(named)));
+  EXPECT_TRUE(file_exists(dir.file(live)));
   EXPECT_TRUE(file_exists(dir.file(".other-1.tmp")));
-  EXPECT_TRUE(file_exists(dir.file("2.msg")));
 }

@@ -23,7 +23,7 @@ struct ReportWriterTest : ::testing::Test {
   }
   std::string report() {
     message_end_part(out);
-    EXPECT_TRUE(close_report_file(out));
+    EXPECT_TRUE(publish_outputs(run));
     return read_file(dir.file("OUT.RPT"));
   }
   std::string message(int number) {
@@ -90,25 +90,31 @@ TEST_F(ReportWriterTest, MessagesOnlyNeverOpensTheFile) {
 
 TEST(ReportFileErrors, FailedWriteIsReportedAtClose) {
   RunState run;
-  std::string console_text;
+  std::string console_text, errors;
   run.console.capture = &console_text;
+  run.console.capture_err = &errors;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/dev/full";
   add_date(run.stats, run.console, "d");
   ReportContext out = report_context(run);
   report_text(out, std::string(40000, 'x'));
-  EXPECT_FALSE(close_report_file(out));
-  EXPECT_NE(console_text.find("error writing report file /dev/full\n"), std::string::npos);
+  EXPECT_FALSE(publish_outputs(run));
+  EXPECT_EQ(errors, "cairnlog: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(console_text.find("generating report"), std::string::npos);
 }
 
-TEST(ReportFileErrors, UncreatableFileEndsTheRun) {
+TEST(ReportFileErrors, AnUncreatableFileIsNotMade) {
   RunState run;
+  std::string console_text, errors;
+  run.console.capture = &console_text;
+  run.console.capture_err = &errors;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/nonexistent-dir/X.RPT";
   ReportContext out = report_context(run);
-  EXPECT_EXIT((run.console = stderr_console(), report_end_line(out)), ::testing::ExitedWithCode(1),
-              "generating report to file /nonexistent-dir/X.RPT\ncannot open report file "
-              "\\(/nonexistent-dir/X.RPT\\) for output");
+  report_end_line(out);
+  report_text(out, "more");
+  EXPECT_FALSE(publish_outputs(run));
+  EXPECT_EQ(errors, "cairnlog: cannot write /nonexistent-dir/X.RPT: No such file or directory\n");
 }
 
 TEST_F(ReportWriterTest, EchomailPartsBreakBeforeTheTextLimit) {

@@ -253,7 +253,7 @@ TEST_F(DuplicateReportTest, EchomailPartsBreakBeforeTheirTextLimit) {
     run.settings.echomail_address = echomail;
     fill(nodes);
     render_dupes();
-    message_store_series(out);
+    publish_outputs(run);
     int parts = *echomail ? 2 : 1;
     EXPECT_FALSE(file_exists(messages.file(std::to_string(parts + 2) + ".msg")));
     std::string text = message_body(messages.file("2.msg"));

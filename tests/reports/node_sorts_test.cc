@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/table_order.h"
 #include "stats/tables.h"
 #include "stats/text_compare.h"
 #include "report_test_fixture.h"
@@ -22,10 +23,21 @@ struct NodeSortsTest : ::testing::Test {
   Console console{stdout, &out};
   StatsStore store;
 
+  NodeOrder sorted;
+
   void fill(const std::vector<Node>& nodes) { add_nodes(store, console, nodes); }
+  // The addresses of the table's records sorted by either order.
+  void sort_network(char key) {
+    sorted = table_order(store.nodes);
+    sort_nodes_for_network(sorted, key);
+  }
+  void sort_dupes(char key) {
+    sorted = table_order(store.nodes);
+    sort_nodes_for_dupes(sorted, key);
+  }
   std::vector<std::string> order() const {
     std::vector<std::string> addresses;
-    for (const auto& n : store.nodes.entries) addresses.push_back(n->address);
+    for (const NodeStats* n : sorted) addresses.push_back(n->address);
     return addresses;
   }
 };
@@ -56,11 +68,10 @@ TEST_F(NodeSortsTest, NetworkKeys) {
     SCOPED_TRACE(c.key);
     store = StatsStore();
     fill(nodes);
-    sort_nodes_for_network(store.nodes, c.key);
+    sort_network(c.key);
     EXPECT_EQ(order(), c.expected);
-    // The index follows the new order.
-    ASSERT_TRUE(find_node(store, c.expected[0]));
-    EXPECT_EQ(store.nodes.current, 0);
+    // The table itself keeps its order of creation.
+    EXPECT_EQ(store.nodes.at(1).address, "1:1/2");
   }
 }
 
@@ -90,7 +101,7 @@ TEST_F(NodeSortsTest, AddressOrderMixesNumbersAndText) {
     SCOPED_TRACE(c.name);
     store = StatsStore();
     fill(c.nodes);
-    sort_nodes_for_network(store.nodes, 'N');
+    sort_network('N');
     EXPECT_EQ(order(), c.expected);
   }
 }
@@ -135,7 +146,7 @@ TEST_F(NodeSortsTest, AddressOrderMatchesExchangePasses) {
           exchanged = true;
         }
     }
-    sort_nodes_for_network(store.nodes, 'N');
+    sort_network('N');
     Order expected;
     for (const auto& r : reference) expected.push_back(r.first);
     ASSERT_EQ(order(), expected);
@@ -151,10 +162,10 @@ TEST_F(NodeSortsTest, FullTableInAddressOrder) {
   }
   add_node(store, console, "local/unk");
   auto start = std::chrono::steady_clock::now();
-  sort_nodes_for_network(store.nodes, 'N');
+  sort_network('N');
   auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(store.nodes.at(0).address, "1:0/0");
-  EXPECT_EQ(store.nodes.at(kNodeCapacity - 1).address, "local/unk");
+  EXPECT_EQ(sorted.front()->address, "1:0/0");
+  EXPECT_EQ(sorted.back()->address, "local/unk");
   // About 8 million exchanges; well under a tenth of a second in a normal
   // build, so the bound only catches passes that compare slowly.
   EXPECT_LT(elapsed, std::chrono::seconds(5));
@@ -176,7 +187,7 @@ TEST_F(NodeSortsTest, DupeKeys) {
     SCOPED_TRACE(c.key);
     store = StatsStore();
     fill(nodes);
-    sort_nodes_for_dupes(store.nodes, c.key);
+    sort_dupes(c.key);
     EXPECT_EQ(order(), c.expected);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "output/report_writer.h"
 #include "reports/run_model.h"
+#include "reports/table_order.h"
 #include "reports/traffic_model.h"
 #include "reports/zero_traffic_model.h"
 #include "run/run_state.h"
@@ -144,7 +145,7 @@ TEST_F(ReportDriverTest, ClassificationCountsQuietAreasAndSumsTheOthers) {
   EXPECT_EQ(traffic.listed, 3u);
   EXPECT_EQ(traffic.total_in, 0x10u);  // wraps modulo 2^32
   EXPECT_EQ(traffic.total_dupes, 3u);
-  EXPECT_EQ(build_zero_traffic_model(run.stats, run.settings).tags,
+  EXPECT_EQ(build_zero_traffic_model(table_order(run.stats.areas), run.settings).tags,
             (std::vector<std::string>{"A0", "A4"}));
 }
 

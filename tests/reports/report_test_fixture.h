@@ -11,6 +11,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/table_order.h"
 #include "run/run_state.h"
 #include "stats/tables.h"
 #include "test_support.h"
@@ -79,6 +80,8 @@ struct ReportTest : ::testing::Test {
   // The run model, and the period of the heading from it as the reports
   // stage sets it (a heading address set by the test stays).
   const RunModel& run_model() {
+    // The run holds its console while the outputs are made.
+    console_hold(run.console);
     run.model.run = build_run_model(run.stats, run.settings);
     run.report.heading.first_day = run.model.run.first_day;
     run.report.heading.last_day = run.model.run.last_day;
@@ -95,23 +98,26 @@ struct ReportTest : ::testing::Test {
   }
   void render_dupes() {
     run_model();
-    duplicate_report(out, build_duplicate_model(run.stats, run.settings));
+    duplicate_report(out, build_duplicate_model(run.stats, table_order(run.stats.nodes),
+                                                run.settings));
   }
   void render_traffic() {
     traffic_report(out, build_traffic_model(run.stats, run_model(), run.settings));
   }
   void render_zero() {
     run_model();
-    zero_traffic_report(out, build_zero_traffic_model(run.stats, run.settings));
+    zero_traffic_report(out, build_zero_traffic_model(table_order(run.stats.areas), run.settings));
   }
   // Ends the open message part and the report file, and reads the file.
   std::string finish_report() {
     message_end_part(out);
-    EXPECT_TRUE(close_report_file(out));
+    EXPECT_TRUE(publish_outputs(run));
     return read_file(dir.file(report_name));
   }
   // A message part's text, between its header and its closing NUL.
-  static std::string message_body(const std::string& path) {
+  // Published first, as the run publishes its parts once they are all made.
+  std::string message_body(const std::string& path) {
+    publish_outputs(run);
     std::string m = read_file(path);
     if (m.size() <= kMessageHeaderSize || m.back() != '\0') {
       ADD_FAILURE() << path << " is missing, empty or not closed by a NUL";

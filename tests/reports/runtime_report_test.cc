@@ -29,13 +29,14 @@ struct RuntimeReportTest : ::testing::Test {
     run.stats.areas.current_record().link_count = links;
   }
   void render_runtime() {
+    console_hold(run.console);  // as the run holds it while the outputs are made
     RunModel period = build_run_model(run.stats, run.settings);
     run.report.heading.first_day = period.first_day;
     run.report.heading.last_day = period.last_day;
     runtime_report(out, period, build_runtime_model(run.stats, period, run.settings, run.console));
   }
   std::string report() {
-    close_report_file(out);
+    publish_outputs(run);
     return read_file(run.settings.report_file);
   }
 };
@@ -111,6 +112,7 @@ TEST_F(RuntimeReportTest, FilledStoreWithAreaLinesOnTheConsole) {
 
   render_runtime();
   EXPECT_EQ(run.report.report_title_text, "Runtime Statistics");
+  publish_outputs(run);
   EXPECT_EQ(console,
             "SYSOP_CHAT in:12 dist:3\nTECH in:88 dist:0\nEMPTY in:0 dist:5\n"
             "generating report to file " + run.settings.report_file + "\n");
@@ -160,6 +162,7 @@ TEST_F(RuntimeReportTest, CalculatedLinesOnlyWithCalculatedTraffic) {
     add_area_with("AREA", c.area_in, c.links);
     console.clear();
     render_runtime();
+    publish_outputs(run);
     EXPECT_EQ(console, "generating report to file " + run.settings.report_file + "\n");
     EXPECT_EQ(report(), std::string(kHeading) +
                             "                                Period: 1994-01-17 to 1994-01-17\n"

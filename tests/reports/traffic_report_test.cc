@@ -44,9 +44,11 @@ struct TrafficReportTest : ReportTest {
     return found;
   }
   static std::string tag_of(const std::string& row) { return row.substr(1, row.find(' ', 1) - 1); }
-  std::vector<std::string> table_tags() {
+  // The tags of the model's rows, in the report's order.
+  std::vector<std::string> row_tags() {
     std::vector<std::string> tags;
-    for (const auto& area : run.stats.areas.entries) tags.push_back(area->tag);
+    for (const AreaRow& row : build_traffic_model(run.stats, run_model(), run.settings).rows)
+      tags.push_back(row.stats->tag);
     return tags;
   }
 };
@@ -112,12 +114,10 @@ TEST_F(TrafficReportTest, SortKeys) {
     std::vector<std::string> expected_rows = c.order;
     std::erase(expected_rows, "quiet");
     EXPECT_EQ(shown, expected_rows);
-    EXPECT_EQ(table_tags(), c.order);
-    // Lookups still find every area at its new place.
-    for (size_t i = 0; i < c.order.size(); ++i) {
-      ASSERT_TRUE(find_area(run.stats, c.order[i]));
-      EXPECT_EQ(run.stats.areas.current, static_cast<int16_t>(i));
-    }
+    EXPECT_EQ(row_tags(), c.order);
+    // The table keeps its order of creation.
+    for (size_t i = 0; i < areas.size(); ++i)
+      EXPECT_EQ(run.stats.areas.at(static_cast<int>(i)).tag, areas[i].tag);
   }
 }
 
@@ -136,9 +136,10 @@ TEST_F(TrafficReportTest, LargeTableSortsQuickly) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, std::chrono::seconds(1));
   ASSERT_EQ(shown.size(), static_cast<size_t>(kAreaCapacity));
-  for (size_t i = 1; i < shown.size(); ++i) {
-    const AreaStats& a = run.stats.areas.at(static_cast<int>(i - 1));
-    const AreaStats& b = run.stats.areas.at(static_cast<int>(i));
+  std::vector<AreaRow> sorted = build_traffic_model(run.stats, run_model(), run.settings).rows;
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const AreaStats& a = *sorted[i - 1].stats;
+    const AreaStats& b = *sorted[i].stats;
     ASSERT_TRUE(a.echo_dupes > b.echo_dupes || (a.echo_dupes == b.echo_dupes && a.tag < b.tag));
   }
 }

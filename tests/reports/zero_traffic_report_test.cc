@@ -51,6 +51,7 @@ struct ZeroTrafficReportTest : ReportTest {
                                     lines.end());
   }
   std::string message(int number, std::string* subject = nullptr) {
+    publish_outputs(run);
     std::string m = read_file(run.settings.message_dir + std::to_string(number) + ".msg");
     if (m.size() <= kMessageHeaderSize) {
       ADD_FAILURE() << "message " << number << " is missing or empty";
@@ -200,8 +201,10 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
     run.settings.zero_threshold = 5;
     run.settings.area_sort = 'D';
     add_areas(areas);
-    if (c.traffic_first) render_traffic();
-    std::string text = report();
+    run.settings.report_traffic = c.traffic_first;
+    run.settings.report_zero = 1;
+    run_reports(out, run.stats, run.model, true);
+    std::string text = finish_report();
     EXPECT_EQ(split_lines(text, '\n').back(), c.names);
   }
 }
@@ -221,7 +224,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
                                       "\r\r 1 of 2 areas had no traffic during the report period.\r\r"
                                       " IDLE            \r");
   EXPECT_EQ(subject, "(part 2) Zero Traffic Summary for 1:234/5");
-  close_report_file(out);
+  publish_outputs(run);
 
   // No quiet area: the sentence joins the open part, which stays open.
   fresh_run();
@@ -235,7 +238,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   EXPECT_EQ(message(4), centred("EchoMail Processing Log of Activity for ") + "\r\rbefore\r\r" +
                            centred(" All 1 EchoMail areas indicate 1 or more messages") + "\r");
   EXPECT_FALSE(file_exists(run.settings.message_dir + "5.msg"));
-  close_report_file(out);
+  publish_outputs(run);
 
   // No part open: the sentence starts one under the continued title.
   fresh_run();
@@ -247,7 +250,7 @@ TEST_F(ZeroTrafficReportTest, MessagePartsWithAndWithoutQuietAreas) {
   message_end_part(out);
   message(5, &subject);
   EXPECT_EQ(subject, "(part 1) Zero Traffic Summary (continued) for 1:234/5");
-  close_report_file(out);
+  publish_outputs(run);
 }
 
 TEST_F(ZeroTrafficReportTest, PagingInMessageMode) {

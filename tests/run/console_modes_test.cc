@@ -36,10 +36,10 @@ TEST_F(ConsoleModesTest, AQuietRunPrintsOnlyWhatNeedsAttention) {
        "cairnlog: no filename matching (nope.bbs)\n"
        "cairnlog: using only 12 areas identified in cairn.log\n"},
       {{"CAIRN.LOG", "--quiet", "-k", "-o/dev/full"}, 1,
-       "cairnlog: error writing report file /DEV/FULL\n"
+       "cairnlog: cannot write /DEV/FULL: No space left on device\n"
        "cairnlog: log files not deleted: output incomplete\n"},
       {{"NONE.LOG", "--quiet"}, 1, "cairnlog: unable to locate file matching (NONE.LOG)\n"},
-      {{"--quiet", "-mNOWHERE/MSGS"}, 1, "cairnlog: Could not create message in NOWHERE/MSGS/\n"},
+      {{"--quiet", "-mNOWHERE/MSGS"}, 1, "cairnlog: cannot write NOWHERE/MSGS/: No such file or directory\n"},
       // A mistyped report letter fails the job rather than passing for a run.
       {{"--quiet", "CAIRN.LOG", "-rq"}, 2,
        "cairnlog: Report selection must be D|N|R|T|Z|A|X\n"

@@ -340,9 +340,10 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
         "Can't open history file (out.dat) for write\n",
         "log files not deleted: output incomplete\n"},
        {},
-       {{"CAIRNLOG.RPT", " SYSOP_CHAT                    12"}},
        {},
-       {}},
+       {},
+       // Without the commit nothing is published.
+       {"CAIRNLOG.RPT"}},
       {"lines ended by carriage returns alone",
        Needs::nothing,
        [&](const std::string& d) {
@@ -385,7 +386,8 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        },
        {"CAIRN.LOG", "-k", "-oFULL/R.RPT"},
        1,
-       {"error writing report file FULL/R.RPT\n", "log files not deleted: output incomplete\n"},
+       {"log files not deleted: output incomplete\n",
+        "cairnlog: cannot write FULL/R.RPT: No space left on device\n"},
        {},
        {},
        {},
@@ -412,7 +414,7 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        },
        {"CAIRN.LOG", "-k", "-mFULL/M"},
        1,
-       {"error writing message FULL/M/", "log files not deleted: output incomplete\n"},
+       {"log files not deleted: output incomplete\n", "cairnlog: cannot write FULL/M/.cairnlog-part-"},
        {},
        {},
        {},
@@ -425,9 +427,8 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        },
        {"CAIRN.LOG", "-k", "--html", "FULL/page.html"},
        1,
-       {"writing HTML page to FULL/page.html\n",
-        "error writing HTML page FULL/page.html: No space left on device\n",
-        "log files not deleted: output incomplete\n"},
+       {"log files not deleted: output incomplete\n",
+        "cairnlog: cannot write FULL/page.html: No space left on device\n"},
        {},
        {},
        {},
@@ -440,12 +441,12 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        },
        {"CAIRN.LOG", "-k", "-oOUT.RPT", "--html=WWW/page.html"},
        1,
-       {"error writing HTML page WWW/page.html: Permission denied\n",
-        "log files not deleted: output incomplete\n"},
+       {"log files not deleted: output incomplete\n",
+        "cairnlog: cannot write WWW/page.html: Permission denied\n"},
        {},
        {},
        {},
-       {"WWW/page.html"}},
+       {"WWW/page.html", "OUT.RPT"}},
       {"markup and broken UTF-8 in tags and addresses shown as text on the page",
        Needs::nothing,
        [&](const std::string& d) {
@@ -496,17 +497,18 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
 
     // The status says it all: -1 would be an end by a signal.
     EXPECT_EQ(r.status, c.status) << r.output;
+    // Standard output, then what went to standard error.
+    std::string seen = r.output + r.errors;
     size_t at = 0;
     for (const std::string& line : c.console) {
-      size_t found = r.output.find(line, at);
-      EXPECT_NE(found, std::string::npos) << "console lacks: " << line << "\n" << r.output;
+      size_t found = seen.find(line, at);
+      EXPECT_NE(found, std::string::npos) << "console lacks: " << line << "\n" << seen;
       if (found != std::string::npos) at = found + line.size();
     }
     if (c.status != 0 && !c.console.empty()) {
       const std::string& last = c.console.back();
-      EXPECT_TRUE(r.output.size() >= last.size() &&
-                  r.output.compare(r.output.size() - last.size(), last.size(), last) == 0)
-          << "a failing run ends with its reason\n" << r.output;
+      EXPECT_TRUE(r.output.ends_with(last) || r.errors.find(last) != std::string::npos)
+          << "a failing run ends with its reason\n" << seen;
     }
 
     std::map<std::string, std::string> after = snapshot(dir.path);

@@ -126,7 +126,7 @@ TEST(MessagePosting, SeriesOfTwoRunsWithTheClockSetBack) {
   EXPECT_TRUE(leftovers(dir.file("MSGS")).empty());
 }
 
-TEST(MessagePosting, FullDiskStopsAtTheFirstFailedPart) {
+TEST(MessagePosting, AFullDiskPublishesNoPart) {
   for (bool echomail : {false, true}) {
     SCOPED_TRACE(echomail ? "echomail" : "plain");
     ScopedTempDir dir;
@@ -134,20 +134,19 @@ TEST(MessagePosting, FullDiskStopsAtTheFirstFailedPart) {
     if (!disk.mount_at(dir.file("FULL"), 16 * 1024)) GTEST_SKIP() << "no tmpfs mount";
     write_file(dir.file("CAIRN.LOG"), posting_log(2000));
     mkdir(dir.file("FULL/M").c_str(), 0755);
-    std::vector<std::string> args = {"CAIRN.LOG", "-mFULL/M", "-rt"};
+    std::vector<std::string> args = {"CAIRN.LOG", "-mFULL/M", "-rt", "-k"};
     if (echomail)
       args.insert(args.end(), {"--echomail", "2:280/464", "--echotoss", "TOSS", "--area", "A"});
     BinaryResult r = run_binary(dir.path, args);
     EXPECT_EQ(r.status, 1);
-    size_t error = r.output.find("error writing message FULL/M/");
-    ASSERT_NE(error, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("error writing message", error + 1), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("writing message part", error + 10), std::string::npos) << r.output;
-    std::vector<std::string> parts = message_files(dir.file("FULL/M"));
-    EXPECT_FALSE(parts.empty());
-    for (const std::string& part : parts) expect_whole(part);
-    EXPECT_TRUE(leftovers(dir.file("FULL/M")).empty());
+    EXPECT_TRUE(r.errors.starts_with("cairnlog: cannot write FULL/M/.cairnlog-part-")) << r.errors;
+    EXPECT_TRUE(r.errors.ends_with(": No space left on device\n")) << r.errors;
+    EXPECT_EQ(r.output.find("writing message part"), std::string::npos) << r.output;
+    EXPECT_TRUE(r.output.ends_with("log files not deleted: output incomplete\n")) << r.output;
+    EXPECT_TRUE(message_files(dir.file("FULL/M")).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("FULL/M")));
     EXPECT_FALSE(file_exists(dir.file("TOSS")));
+    EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
   }
 }
 

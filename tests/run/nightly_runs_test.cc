@@ -282,9 +282,11 @@ TEST_F(NightlyRunsTest, OfTwoOverlappingRunsOnlyOneCounts) {
   // standard input, a second log, while the quick run does the whole job.
   ScopedTempDir logs;
   int feed = -1;
-  pid_t slow = start_waiting_run(dir.path, logs.file("slow.txt"), feed);
+  mkdir(dir.file("MSGS").c_str(), 0755);
+  pid_t slow = start_waiting_run(dir.path, logs.file("slow.txt"), feed,
+                                 {"CAIRN.LOG", "-", "-l", "-k", "-rt", "-mMSGS"});
   ASSERT_GT(slow, 0);
-  BinaryResult quick = nightly();
+  BinaryResult quick = run_binary(dir.path, {"CAIRN.LOG", "-l", "-k", "-rt", "-mMSGS"});
   EXPECT_EQ(quick.status, 0) << quick.output;
   write_file(dir.file("CAIRN.LOG"), log);  // as if the quick run had kept it
   close(feed);
@@ -296,6 +298,9 @@ TEST_F(NightlyRunsTest, OfTwoOverlappingRunsOnlyOneCounts) {
       << slow_out;
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
   EXPECT_EQ(history_report(dir.path), once);
+  // One series is posted, the quick run's: the refused run publishes none.
+  EXPECT_EQ(run_shell(dir.file("MSGS"), "ls -A").output, "2.msg\nERR\n");
+  EXPECT_EQ(slow_out.find("writing message part"), std::string::npos) << slow_out;
 }
 
 TEST_F(NightlyRunsTest, DeletionKeepsWhatThisRunDidNotCount) {

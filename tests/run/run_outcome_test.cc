@@ -89,7 +89,8 @@ TEST_F(RunOutcomeTest, AHistoryBlockNotWrittenEndsWithStatusOneAlsoWithoutDeleti
   BinaryResult r = run_shell(dir.path, "flock CAIRNLOG.DAT $CAIRNLOG CAIRN.LOG -l");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("Can't open history file (cairnlog.dat) for write\n"), std::string::npos);
-  EXPECT_TRUE(file_exists(dir.file("CAIRNLOG.RPT")));  // the reports were still written
+  // Without the commit nothing is published.
+  EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
 }
 
 TEST_F(RunOutcomeTest, TheOldReportStaysWhenTheNewOneCannotBeCompleted) {
@@ -98,8 +99,8 @@ TEST_F(RunOutcomeTest, TheOldReportStaysWhenTheNewOneCannotBeCompleted) {
     const char* script;
     const char* console_tail;
   } cases[] = {
-      {"a file size limit (a full disk)", "ulimit -f 1; $CAIRNLOG CAIRN.LOG -oOLD.RPT",
-       "\nerror writing report file OLD.RPT\n"},
+      {"a file size limit (a full disk)", "ulimit -f 1; $CAIRNLOG CAIRN.LOG -oOLD.RPT 2>&1",
+       "\ncairnlog: cannot write OLD.RPT: File too large\n"},
       {"a fatal error after the report was begun",
        "mkdir -p MSGS && : >MSGS/32766.msg; $CAIRNLOG PAGED.LOG -mMSGS -oOLD.RPT -rn",
        "Could not create message in MSGS/"},
@@ -114,7 +115,7 @@ TEST_F(RunOutcomeTest, TheOldReportStaysWhenTheNewOneCannotBeCompleted) {
     write_file(dir.file("OLD.RPT"), "the old report\n");
     BinaryResult r = run_shell(dir.path, c.script);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.output, c.console_tail)) << r.output;
+    EXPECT_NE(r.output.find(c.console_tail), std::string::npos) << r.output;
     EXPECT_EQ(read_file(dir.file("OLD.RPT")), "the old report\n");
     EXPECT_FALSE(has_dot_file(dir.path));
   }

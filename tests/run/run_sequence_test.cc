@@ -57,9 +57,8 @@ TEST_F(DeletionTest, ALogThatCannotBeDeletedFailsTheRun) {
 TEST_F(DeletionTest, KeepsLogsWhenTheReportFileCouldNotBeWritten) {
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-o/dev/full"});
   EXPECT_EQ(r.status, 1);
-  std::string tail = "error writing report file /DEV/FULL\nlog files not deleted: output incomplete\n";
-  ASSERT_GE(r.output.size(), tail.size());
-  EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
+  EXPECT_TRUE(r.output.ends_with("\nlog files not deleted: output incomplete\n")) << r.output;
+  EXPECT_EQ(r.errors, "cairnlog: cannot write /DEV/FULL: No space left on device\n");
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
   // Without -k the failure still ends the run with status 1.
   EXPECT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-o/dev/full"}).status, 1);
@@ -74,7 +73,9 @@ TEST_F(DeletionTest, KeepsLogsWhenTheHistoryIsLockedByAnotherWriter) {
   EXPECT_NE(r.output.find("Can't open history file (cairnlog.dat) for write\n"), std::string::npos);
   EXPECT_NE(r.output.find("log files not deleted: output incomplete\n"), std::string::npos);
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
-  EXPECT_TRUE(file_exists(dir.file("CAIRNLOG.RPT")));  // the reports were still written
+  // Without the commit nothing is published: the next run posts the night.
+  EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.RPT")));
+  EXPECT_EQ(run_shell(dir.path, "ls -A").output, "AREAS.BBS\nCAIRN.LOG\nCAIRNLOG.DAT\nERR\n");
 }
 
 TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
@@ -102,7 +103,8 @@ TEST_F(DeletionTest, KeepsLogsWhenAMessagePartCannotBeCreated) {
   if (geteuid() != 0) mkdir(dir.file("MSGS").c_str(), 0555);
   BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-k", "-mMSGS"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("Could not create message in MSGS/"), std::string::npos);
+  EXPECT_EQ(r.errors, std::string("cairnlog: cannot write MSGS/: ") +
+                          (geteuid() != 0 ? "Permission denied\n" : "No such file or directory\n"));
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));
 }
 

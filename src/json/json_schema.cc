@@ -1,0 +1,144 @@
+#include "json/json_schema.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "reports/figure_lists.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json figure_entry(FigureKind kind, std::string_view description) {
+  Json entry;
+  switch (kind) {
+    case FigureKind::text:
+    case FigureKind::marks:
+      entry["type"] = "string";
+      break;
+    case FigureKind::day:
+      entry["$ref"] = "#/$defs/day_key";
+      break;
+    case FigureKind::count:
+      entry["$ref"] = "#/$defs/count";
+      break;
+    case FigureKind::optional_count:
+      entry["oneOf"] = Json::array({Json{{"$ref", "#/$defs/count"}}, Json{{"type", "null"}}});
+      break;
+    case FigureKind::percent:
+      entry["$ref"] = "#/$defs/percent";
+      break;
+    case FigureKind::flag:
+      entry["type"] = "boolean";
+      break;
+  }
+  entry["description"] = description;
+  return entry;
+}
+
+// Sets the required keys and the properties of an object's schema: the
+// figures, then the keys the writer adds after them (`extras`), whose
+// entries stay as the file has them.
+template <typename Row>
+void set_object(Json& object, const std::vector<const Figure<Row>*>& figures,
+                std::initializer_list<const char*> extras = {}) {
+  Json required = Json::array();
+  Json properties = Json::object();
+  for (const Figure<Row>* figure : figures) {
+    required.push_back(figure->key);
+    properties[std::string(figure->key)] = figure_entry(figure->kind(), figure->description);
+  }
+  for (const char* extra : extras) {
+    required.push_back(extra);
+    properties[extra] = object.at("properties").at(extra);
+  }
+  object["required"] = std::move(required);
+  object["properties"] = std::move(properties);
+}
+
+// The file's layout: a value on one line where it fits in kWidth columns;
+// else an object a member per line, an array of plain values filled line by
+// line, any other array an element per line.
+constexpr size_t kWidth = 120;
+
+std::string flat(const Json& value) {
+  std::string text;
+  if (value.is_object()) {
+    text = "{";
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (it != value.begin()) text += ", ";
+      text += Json(it.key()).dump() + ": " + flat(it.value());
+    }
+    return text + "}";
+  }
+  if (value.is_array()) {
+    text = "[";
+    for (size_t i = 0; i < value.size(); ++i) text += (i ? ", " : "") + flat(value[i]);
+    return text + "]";
+  }
+  return value.dump();
+}
+
+void lay_out(std::string& out, const Json& value, size_t indent, size_t column) {
+  std::string one_line = flat(value);
+  if (!value.is_structured() || value.empty() || column + one_line.size() + 1 <= kWidth) {
+    out += one_line;
+    return;
+  }
+  const std::string inner(indent + 2, ' ');
+  if (value.is_object()) {
+    out += "{\n";
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string key = Json(it.key()).dump() + ": ";
+      out += inner + key;
+      lay_out(out, it.value(), indent + 2, indent + 2 + key.size());
+      out += std::next(it) == value.end() ? "\n" : ",\n";
+    }
+    out += std::string(indent, ' ') + "}";
+    return;
+  }
+  bool plain = true;
+  for (const Json& element : value) plain = plain && !element.is_structured();
+  if (plain) {
+    out += "[";
+    size_t at = column + 1;
+    for (size_t i = 0; i < value.size(); ++i) {
+      std::string element = value[i].dump() + (i + 1 < value.size() ? "," : "]");
+      if (i > 0 && at + 1 + element.size() > kWidth) {
+        out += "\n" + std::string(column + 1, ' ');
+        at = column + 1;
+      } else if (i > 0) {
+        out += ' ';
+        ++at;
+      }
+      out += element;
+      at += element.size();
+    }
+    return;
+  }
+  out += "[\n";
+  for (size_t i = 0; i < value.size(); ++i) {
+    out += inner;
+    lay_out(out, value[i], indent + 2, indent + 2);
+    out += i + 1 < value.size() ? ",\n" : "\n";
+  }
+  out += std::string(indent, ' ') + "]";
+}
+
+}  // namespace
+
+std::string schema_with_figures(std::string_view text) {
+  Json schema = Json::parse(text);
+  Json& properties = schema.at("properties");
+  set_object(properties.at("totals"), total_figures(), {"echo_sent_calc"});
+  set_object(properties.at("days").at("items"), data_figures(kDayFigures));
+  Json& node = properties.at("nodes").at("items");
+  set_object(node, data_figures(kNodeFigures), {"dupes"});
+  set_object(node.at("properties").at("dupes").at("items"), data_figures(kPairFigures));
+  set_object(properties.at("areas").at("items"), data_figures(kAreaFigures));
+  std::string out;
+  lay_out(out, schema, 0, 0);
+  return out + "\n";
+}

@@ -1,0 +1,68 @@
+// The journal of a run with -l: written beside the history file before the
+// commit (NAME.pending-ID), locked for as long as the run lives. It names
+// the run's blocks (so that a later run can tell whether they reached the
+// history), every output made with its final place, and every log -k is to
+// delete with the size and time counted; each publication is recorded as
+// it happens. A run that finds the journal of a dead run finishes it before
+// anything else: it publishes what the dead run committed, or removes what
+// it made when its blocks are not in the history.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/made_files.h"
+
+struct RunState;
+
+struct JournalLog {
+  std::string shown;     // the path as the program names it
+  std::string path;      // operating system path, absolute
+  FileStamp counted;
+};
+
+struct Journal {
+  std::string path;       // operating system path of the journal
+  int fd = -1;            // open and locked
+  std::string day;        // when it was made: "publishing the outputs of the run of DAY"
+  std::string history;    // the history file, absolute
+  int64_t blocks_from = 0;    // the blocks begin at a block boundary at or after this
+  int64_t blocks_length = 0;
+  uint64_t blocks_hash = 0;
+  int64_t committed_at = -1;  // where the blocks were appended, once known
+  std::vector<MadeFile> files;
+  std::vector<bool> published;
+  std::string echotoss_path;  // absolute; empty when no line is due
+  std::string echotoss_shown;
+  std::string echotoss_line;
+  bool echotoss_done = false;
+  std::vector<JournalLog> logs;
+  bool whole = false;         // its last line of the first write was read
+};
+
+// Writes the run's journal before its commit; false (errno set) when it
+// could not be written.
+bool write_journal(Journal& journal, const std::string& history, const std::string& day);
+
+// Records a publication; false (errno set) when the record could not be
+// written.
+bool journal_published(Journal& journal, size_t file);
+bool journal_committed(Journal& journal, int64_t offset);
+bool journal_echotossed(Journal& journal);
+
+// Removes the journal (everything it names is done, or undone).
+void remove_journal(Journal& journal);
+
+// Finishes or removes the journals of dead runs beside the history file of
+// -l. A journal that cannot be finished ends the run with status 1.
+void finish_dead_journals(RunState& run);
+
+// The operating system paths every journal beside the history file names
+// (made files): temporary files that must not be taken for stale ones.
+std::set<std::string> journal_named_files(const std::string& history);
+
+// The journals of the history file (operating system path) begin with this.
+std::string journal_prefix(const std::string& history);
