@@ -190,10 +190,12 @@ int finish_night(RunState& run, int status) {
       cannot_write(console, journal.path, errno);
       nothing_published = true;
     } else {
-      int64_t offset = 0;
-      if (commit_history(run, offset)) {
-        journal_committed(journal, offset);
+      HistoryCommit commit = commit_history(console, settings.history_out, run.pending_blocks,
+                                            run.history_seen, run.logs_read);
+      if (commit.written) {
+        journal_committed(journal, commit.offset);
       } else {
+        run.history_write_failed = true;
         remove_journal(journal);
         nothing_published = true;
       }
