@@ -1,22 +1,23 @@
 // Reads the input as an areas file.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "areas/areas_file.h"
 #include "fuzz_input_file.h"
-#include "run/run_state.h"
 #include "stats/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz_input_path(data, size);
-  RunState run;
-  std::string console;
-  run.console.capture = &console;
-  run.console.end_run = fuzz_end_run;  // a full table ends the run by design
-  run.line_buffer.reset(new char[kLineBufferSize]);
-  add_area(run.stats, run.console, "KNOWN");  // an empty table would end the run
+  std::string text;
+  Console console;
+  console.capture = &text;
+  console.end_run = fuzz_end_run;  // a full table ends the run by design
+  StatsStore stats;
+  static std::vector<char> buffer(kLineBufferSize);
+  add_area(stats, console, "KNOWN");  // an empty table would end the run
   try {
-    read_areas_file(run, path);
+    read_areas_file(console, stats, path, buffer);
   } catch (const FuzzRunEnded&) {
   }
   return 0;

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/text_reader.h"
-#include "run/run_state.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -18,7 +17,8 @@ static void skip_word(ScanCursor& c) {
 }
 
 // One line after the first: "storage-path TAG link link ...".
-static void read_area_line(RunState& run, std::string_view line, char* tag) {
+static void read_area_line(Console& console, StatsStore& stats, std::string_view line,
+                           char* tag) {
   ScanCursor c = scan_cursor(line);
   scan_space(c);
   if (c.p == c.end || is_comment_mark(*c.p)) return;
@@ -32,8 +32,8 @@ static void read_area_line(RunState& run, std::string_view line, char* tag) {
     if (length < kMaxTagLength) tag[length++] = fold_upper(*c.p);
     ++c.p;
   }
-  look_up_area(run.stats, run.console, std::string_view(tag, length));
-  AreaStats& area = run.stats.areas.current_record();
+  look_up_area(stats, console, std::string_view(tag, length));
+  AreaStats& area = stats.areas.current_record();
   area.listed = true;
 
   for (;;) {
@@ -45,8 +45,8 @@ static void read_area_line(RunState& run, std::string_view line, char* tag) {
   if (area.link_count != 0) --area.link_count;
 }
 
-void read_areas_file(RunState& run, std::string_view path) {
-  Console& console = run.console;
+void read_areas_file(Console& console, StatsStore& stats, std::string_view path,
+                     std::span<char> line_buffer) {
   std::string lower = ascii_lower(path);
   int fd = open_for_reading(path);
   if (fd < 0) {
@@ -56,7 +56,7 @@ void read_areas_file(RunState& run, std::string_view path) {
   console_info(console, "collecting additional areas from %s ... ", lower.c_str());
 
   TextReader reader;
-  text_reader_start(reader, fd, run.line_buffer.get(), kLineBufferSize, kAreasPieceLength);
+  text_reader_start(reader, fd, line_buffer.data(), line_buffer.size(), kAreasPieceLength);
   char tag[kMaxTagLength];
   TextPiece piece;
   bool first = true;
@@ -65,26 +65,29 @@ void read_areas_file(RunState& run, std::string_view path) {
       first = false;  // the system's own name line
       continue;
     }
-    read_area_line(run, piece.text, tag);
+    read_area_line(console, stats, piece.text, tag);
   }
   close_file(fd);
 
-  console_info(console, "%d areas\n", run.stats.areas.count());
-  if (run.stats.areas.count() == 0)
+  console_info(console, "%d areas\n", stats.areas.count());
+  if (stats.areas.count() == 0)
     fatal(console, "\nfurther processing unwise without areas to process!\n");
 }
 
-void load_areas(RunState& run) {
-  RunSettings& settings = run.settings;
-  std::vector<FoundFile> found = find_files(settings.areas_file);
+AreasRead load_areas(Console& console, StatsStore& stats, std::string_view areas_pattern,
+                     std::string_view log_pattern, std::span<char> line_buffer) {
+  AreasRead read;
+  std::vector<FoundFile> found = find_files(areas_pattern);
   if (found.empty()) {
-    console_print(run.console, "no filename matching (%s)\n",
-                  ascii_lower(settings.areas_file).c_str());
-    console_print(run.console, "  using only %d areas identified in %s\n",
-                  run.stats.areas.count(), ascii_lower(settings.log_file).c_str());
-    return;
+    console_print(console, "no filename matching (%s)\n", ascii_lower(areas_pattern).c_str());
+    console_print(console, "  using only %d areas identified in %s\n", stats.areas.count(),
+                  ascii_lower(log_pattern).c_str());
+    return read;
   }
-  std::string prefix = path_prefix(settings.areas_file);
-  for (const FoundFile& file : found) read_areas_file(run, prefix + file.name);
-  settings.areas_loaded = 1;
+  std::string prefix = path_prefix(areas_pattern);
+  for (const FoundFile& file : found)
+    read_areas_file(console, stats, prefix + file.name, line_buffer);
+  read.files = static_cast<int>(found.size());
+  read.loaded = true;
+  return read;
 }

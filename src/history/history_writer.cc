@@ -9,27 +9,30 @@
 #include "platform/path.h"
 #include "platform/replacement_file.h"
 
-void read_history_positions(RunState& run) {
-  int fd = open_for_reading(run.settings.history_out);
-  if (fd < 0) return;
-  HistoryFileSeen& seen = run.history_seen;
+EarlierPositions read_history_positions(const std::string& path) {
+  EarlierPositions earlier;
+  int fd = open_for_reading(path);
+  if (fd < 0) return earlier;
+  HistoryFileSeen& seen = earlier.seen;
   bool ordinary = false;
   if (open_file_id(fd, seen.id, ordinary) && ordinary) {
     HistoryScan scan;
     scan_history(fd, 0, scan);
-    run.earlier_positions = std::move(scan.positions);
+    earlier.positions = std::move(scan.positions);
     seen.read = true;
     seen.end = scan.incomplete_start >= 0 ? scan.incomplete_start : scan.end;
   }
   close_file(fd);
+  return earlier;
 }
 
 // Whether a position another run appended covers bytes this run counted.
-static bool counted_by_another_run(RunState& run, const std::vector<LogPosition>& newer) {
+static bool counted_by_another_run(Console& console, std::span<const LogFileRead> logs,
+                                   const std::vector<LogPosition>& newer) {
   if (newer.empty()) return false;
-  for (const LogFileRead& read : run.logs_read) {
+  for (const LogFileRead& read : logs) {
     if (read.path.empty() || read.counted_to <= read.counted_from) continue;
-    if (log_counted_elsewhere(run.console, read.path, read.copy_fd, read.compressed,
+    if (log_counted_elsewhere(console, read.path, read.copy_fd, read.compressed,
                               read.counted_from, newer))
       return true;
   }
@@ -39,11 +42,11 @@ static bool counted_by_another_run(RunState& run, const std::vector<LogPosition>
 // Under the lock: cuts off an incomplete last block and looks at what other
 // runs appended since the positions were read. False when this run's block
 // must not be written.
-static bool check_appended_file(RunState& run, int fd, const std::string& lower) {
+static bool check_appended_file(Console& console, int fd, const std::string& lower,
+                                const HistoryFileSeen& seen, std::span<const LogFileRead> logs) {
   FileId id;
   bool ordinary = false;
   if (!open_file_id(fd, id, ordinary) || !ordinary) return true;
-  const HistoryFileSeen& seen = run.history_seen;
   long long size = open_file_size(fd);
   // Blocks before the end seen earlier are what the positions came from;
   // a file replaced or cut meanwhile is looked at whole.
@@ -51,60 +54,60 @@ static bool check_appended_file(RunState& run, int fd, const std::string& lower)
   HistoryScan scan;
   scan_history(fd, from, scan);
   if (scan.incomplete_start >= 0) {
-    console_print(run.console, "removing incomplete history block of %s from %s\n",
+    console_print(console, "removing incomplete history block of %s from %s\n",
                   shown_text(scan.incomplete_date).c_str(), lower.c_str());
     truncate_open_file(fd, scan.incomplete_start);
   }
-  if (counted_by_another_run(run, scan.positions)) {
-    console_print(run.console, "history file %s was appended by another run, block not written\n",
+  if (counted_by_another_run(console, logs, scan.positions)) {
+    console_print(console, "history file %s was appended by another run, block not written\n",
                   lower.c_str());
     return false;
   }
   return true;
 }
 
-void build_history_blocks(RunState& run) {
-  PendingBlocks& pending = run.pending_blocks;
-  pending.text = build_history_block(run.stats, run.started, run.positions);
+PendingBlocks build_history_blocks(Console& console, const StatsStore& stats,
+                                   const std::tm& started,
+                                   std::span<const LogPosition> positions) {
+  PendingBlocks pending;
+  pending.text = build_history_block(stats, started, positions);
   pending.hash = text_hash(pending.text);
-  pending.place = console_place(run.console);
+  pending.place = console_place(console);
   pending.built = true;
+  return pending;
 }
 
-bool commit_history(RunState& run, int64_t& offset) {
-  const std::string& name = run.settings.history_out;
-  std::string lower = ascii_lower(name);
-  console_release_to(run.console, run.pending_blocks.place);
-  int fd = open_for_locked_append(name);
+HistoryCommit commit_history(Console& console, const std::string& path,
+                             const PendingBlocks& blocks, const HistoryFileSeen& seen,
+                             std::span<const LogFileRead> logs) {
+  HistoryCommit commit;
+  std::string lower = ascii_lower(path);
+  console_release_to(console, blocks.place);
+  int fd = open_for_locked_append(path);
   if (fd < 0) {
-    console_print(run.console, "Can't open history file (%s) for write\n", lower.c_str());
-    run.history_write_failed = true;
-    return false;
+    console_print(console, "Can't open history file (%s) for write\n", lower.c_str());
+    return commit;
   }
-  if (!check_appended_file(run, fd, lower)) {
-    run.history_write_failed = true;
+  if (!check_appended_file(console, fd, lower, seen, logs)) {
     close_file(fd);
-    return false;
+    return commit;
   }
-  console_info(run.console, "writing to history file (%s)\n", lower.c_str());
+  console_info(console, "writing to history file (%s)\n", lower.c_str());
   // One write of the whole block: a reader or a crash never meets half of it.
-  const std::string& block = run.pending_blocks.text;
   long long size_before = open_file_size(fd);
-  offset = size_before;
-  bool ok = true;
-  if (!write_all(fd, block) || !sync_file(fd)) {
-    console_print(run.console, "Can't write history file (%s)\n", lower.c_str());
-    run.history_write_failed = true;
-    ok = false;
+  commit.offset = size_before;
+  if (!write_all(fd, blocks.text) || !sync_file(fd)) {
+    console_print(console, "Can't write history file (%s)\n", lower.c_str());
     // A full disk takes part of a block: cut it off again, or the next run
     // that appends this run's logs anew would count them twice. The lock is
     // still held, so no other block can stand behind it.
     if (size_before >= 0) truncate_open_file(fd, size_before);
-  } else if (size_before == 0) {
-    sync_folder_of(name);  // a history file this run created
+  } else {
+    commit.written = true;
+    if (size_before == 0) sync_folder_of(path);  // a history file this run created
   }
   close_file(fd);
-  return ok;
+  return commit;
 }
 
 bool history_holds_blocks(int fd, int64_t from, int64_t length, uint64_t hash) {
@@ -121,10 +124,4 @@ bool history_holds_blocks(int fd, int64_t from, int64_t length, uint64_t hash) {
     if (text_hash(bytes) == hash) return true;
   }
   return false;
-}
-
-void append_history(RunState& run) {
-  build_history_blocks(run);
-  int64_t offset = 0;
-  commit_history(run, offset);
 }

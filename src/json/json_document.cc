@@ -69,8 +69,8 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
   doc["system_address"] = valid_utf8(run.system_address);
   doc["title"] = valid_utf8(settings.title);
   Json period;
-  period["first"] = model.built ? Json(run.first_day) : Json(nullptr);
-  period["last"] = model.built ? Json(run.last_day) : Json(nullptr);
+  period["first"] = model.built ? Json(valid_utf8(run.first_day)) : Json(nullptr);
+  period["last"] = model.built ? Json(valid_utf8(run.last_day)) : Json(nullptr);
   period["days"] = run.days;
   doc["period"] = std::move(period);
   doc["reports"] = Json{{"runtime", settings.report_runtime != 0},

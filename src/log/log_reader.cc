@@ -313,7 +313,8 @@ void read_logs(RunState& run) {
   const RunSettings& settings = run.settings;
   std::vector<std::string> unmatched;
   std::vector<LogFile> files = find_log_files(settings, &unmatched);
-  if (!unmatched.empty() && !settings.read_history)
+  // Logs the finishing of a killed run's night deleted were counted by it.
+  if (!unmatched.empty() && !settings.read_history && !run.logs_deleted_by_journal)
     fatal(run.console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
   ParallelCounts counts;

@@ -37,31 +37,13 @@ struct FigureValue {
   bool known = true;      // optional_count: false when unknown
 };
 
-inline FigureValue figure_value(std::string_view text) {
-  FigureValue value;
-  value.text = text;
-  return value;
-}
-inline FigureValue figure_value(uint32_t count) {
-  FigureValue value;
-  value.count = count;
-  return value;
-}
-inline FigureValue figure_value(float percent) {
-  FigureValue value;
-  value.percent = percent;
-  return value;
-}
-inline FigureValue figure_value(bool flag) {
-  FigureValue value;
-  value.flag = flag;
-  return value;
-}
+// {text, count, percent, flag, known}
+inline FigureValue figure_value(std::string_view text) { return {text, 0, 0, false, true}; }
+inline FigureValue figure_value(uint32_t count) { return {{}, count, 0, false, true}; }
+inline FigureValue figure_value(float percent) { return {{}, 0, percent, false, true}; }
+inline FigureValue figure_value(bool flag) { return {{}, 0, 0, flag, true}; }
 inline FigureValue figure_value(std::optional<uint16_t> count) {
-  FigureValue value;
-  value.count = count.value_or(0);
-  value.known = count.has_value();
-  return value;
+  return {{}, count.value_or(0), 0, false, count.has_value()};
 }
 
 template <typename T>

@@ -190,10 +190,12 @@ int finish_night(RunState& run, int status) {
       cannot_write(console, journal.path, errno);
       nothing_published = true;
     } else {
-      int64_t offset = 0;
-      if (commit_history(run, offset)) {
-        journal_committed(journal, offset);
+      HistoryCommit commit = commit_history(console, settings.history_out, run.pending_blocks,
+                                            run.history_seen, run.logs_read);
+      if (commit.written) {
+        journal_committed(journal, commit.offset);
       } else {
+        run.history_write_failed = true;
         remove_journal(journal);
         nothing_published = true;
       }
@@ -239,6 +241,10 @@ int finish_night(RunState& run, int status) {
     if (settings.delete_logs) console_print(console, "log files not deleted: output incomplete\n");
     return 1;
   }
+  // Everything is published: the journal goes before -k deletes the logs,
+  // so that a kill during the deletion leaves no journal to finish (the next
+  // run deletes what is left, which its positions show counted).
+  if (journal.fd >= 0) remove_journal(journal);
   bool output_failed = run.report_write_failed || run.history_write_failed || status != 0;
   if (output_failed) status = 1;
   for (const LogFileRead& read : run.logs_read)
@@ -253,7 +259,6 @@ int finish_night(RunState& run, int status) {
       status = 1;
     }
   }
-  if (journal.fd >= 0) remove_journal(journal);
   remove_stale_outputs(run);
   return status;
 }

@@ -10,6 +10,7 @@
 #include "output/message_writer.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/folder_files.h"
 #include "platform/journal_file.h"
 #include "platform/log_deletion.h"
 #include "platform/process_names.h"
@@ -262,6 +263,7 @@ static void publish_dead_run(RunState& run, Journal& j) {
     restore_hidden_logs(folder_of(log.path));
     if (!entry_exists(log.path)) continue;
     if (!delete_one_log(console, log.shown, log.path, log.counted)) finish(console, 1);
+    if (!entry_exists(log.path)) run.logs_deleted_by_journal = true;
   }
 }
 
@@ -272,7 +274,10 @@ void finish_dead_journals(RunState& run) {
   // Journals a kill left half written, before their name was given.
   for (const OwnedName& stale : names_of_dead_runs(folder.empty() ? "." : folder, "." + prefix))
     delete_os_file(folder + stale.name);
-  for (const FolderEntry& entry : read_folder(folder)) {
+  int dir = open_folder(folder);
+  std::vector<FolderEntry> entries = read_folder_at(dir);
+  close_folder(dir);
+  for (const FolderEntry& entry : entries) {
     if (!entry.name.starts_with(prefix)) continue;
     Journal j;
     j.path = folder + entry.name;
@@ -297,10 +302,12 @@ std::set<std::string> journal_named_files(const std::string& history) {
   std::set<std::string> named;
   std::string folder = folder_of(history);
   std::string prefix = journal_prefix(history);
-  for (const FolderEntry& entry : read_folder(folder)) {
+  int dir = open_folder(folder);
+  if (dir < 0) return named;
+  for (const FolderEntry& entry : read_folder_at(dir)) {
     if (!entry.name.starts_with(prefix)) continue;
     std::string text;
-    if (!read_small_file(folder + entry.name, text, 1 << 24)) continue;
+    if (!read_small_in(dir, entry.name, text, 1 << 24)) continue;
     Journal j;
     parse_journal(text, j);
     for (const MadeFile& file : j.files) {
@@ -308,5 +315,6 @@ std::set<std::string> journal_named_files(const std::string& history) {
       named.insert(temporary_path(file));
     }
   }
+  close_folder(dir);
   return named;
 }

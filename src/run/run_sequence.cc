@@ -80,9 +80,13 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   // What a killed run committed is published, and what it made and did not
   // commit removed, before this run does any work of its own.
   if (settings.write_history) finish_dead_journals(run);
-  if (settings.write_history) read_history_positions(run);
+  if (settings.write_history) {
+    EarlierPositions earlier = read_history_positions(settings.history_out);
+    run.earlier_positions = std::move(earlier.positions);
+    run.history_seen = earlier.seen;
+  }
 
-  if (settings.read_history) merge_history(run);
+  if (settings.read_history) merge_history(run.console, run.stats, run.period, settings.history_in);
   // A log hidden by a run killed while deleting it is back before its
   // folder is read (a named pattern's already when it was checked).
   if (!settings.log_file_given) restore_hidden_logs_for(run, settings.log_file);
@@ -91,9 +95,14 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   // From here the outputs are made under temporary names; their console
   // lines are printed as they are published.
   console_hold(run.console);
-  if (settings.write_history) build_history_blocks(run);
+  if (settings.write_history)
+    run.pending_blocks = build_history_blocks(run.console, run.stats, run.started, run.positions);
 
-  if (settings.report_runtime || settings.report_zero) load_areas(run);
+  if (settings.report_runtime || settings.report_zero) {
+    run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,
+                           std::span<char>(run.line_buffer.get(), kLineBufferSize));
+    settings.areas_loaded = run.areas.loaded;
+  }
   ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
     run_reports(out, run.stats, run.model, settings.write_report_file || settings.message_mode);

@@ -6,25 +6,26 @@
 #include <vector>
 
 #include "platform/path.h"
-#include "run/run_state.h"
 #include "stats/tables.h"
 #include "test_support.h"
 
 struct AreasFileTest : ::testing::Test {
   ScopedTempDir dir;
   std::string out;
-  RunState run;
+  Console console{stdout, &out};
+  StatsStore stats;
+  std::vector<char> buffer = std::vector<char>(kLineBufferSize);
 
-  AreasFileTest() {
-    run.console = Console{stdout, &out};
-    run.line_buffer.reset(new char[kLineBufferSize]);
+  void read(const std::string& path) { read_areas_file(console, stats, path, buffer); }
+  AreasRead load(const std::string& pattern, const std::string& log_pattern = "CAIRN.LOG") {
+    return load_areas(console, stats, pattern, log_pattern, buffer);
   }
 
   using Areas = std::vector<std::pair<std::string, int>>;
   Areas areas() const {
     Areas list;
-    for (int i = 0; i < run.stats.areas.count(); ++i)
-      list.emplace_back(run.stats.areas.at(i).tag, run.stats.areas.at(i).link_count);
+    for (int i = 0; i < stats.areas.count(); ++i)
+      list.emplace_back(stats.areas.at(i).tag, stats.areas.at(i).link_count);
     return list;
   }
 };
@@ -58,11 +59,11 @@ TEST_F(AreasFileTest, LinesGiveTagsAndLinksLessOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.stats = StatsStore{};
+    stats = StatsStore{};
     out.clear();
     std::string path = dir.file("AREAS.BBS");
     write_file(path, c.content);
-    read_areas_file(run, path);
+    read(path);
     EXPECT_EQ(areas(), c.expected);
     EXPECT_EQ(out, "collecting additional areas from " + ascii_lower(path) + " ... " +
                        std::to_string(c.expected.size()) + " areas\n");
@@ -75,55 +76,53 @@ TEST_F(AreasFileTest, LongLinesArriveInPiecesOfTheirOwn) {
   for (int i = 0; i < 1100; ++i) line += " 1";
   std::string path = dir.file("AREAS.BBS");
   write_file(path, "My BBS\n" + line + "\nP NEXT 1 2\n");
-  read_areas_file(run, path);
+  read(path);
   // The rest " 1 1 ..." (80 words) reads as a line: path "1", tag "1", 78 links.
   EXPECT_EQ(areas(), (Areas{{"LONG", 1019}, {"1", 77}, {"NEXT", 1}}));
 }
 
 TEST_F(AreasFileTest, AreasKnownFromTheLogsGainLinksAndCount) {
-  add_area(run.stats, run.console, "LOGGED");
-  run.stats.areas.at(0).echo_in = 7;
+  add_area(stats, console, "LOGGED");
+  stats.areas.at(0).echo_in = 7;
   std::string path = dir.file("areas.bbs");
   write_file(path, "My BBS\nP logged 1 2 3\n");
-  read_areas_file(run, path);
+  read(path);
   EXPECT_EQ(areas(), (Areas{{"LOGGED", 2}}));
-  EXPECT_EQ(run.stats.areas.at(0).echo_in, 7u);
+  EXPECT_EQ(stats.areas.at(0).echo_in, 7u);
   EXPECT_EQ(out, "collecting additional areas from " + ascii_lower(path) + " ... 1 areas\n");
 
   // An empty file adds nothing and, with areas known, the run goes on.
   out.clear();
   write_file(path, "");
-  read_areas_file(run, path);
+  read(path);
   EXPECT_EQ(out, "collecting additional areas from " + ascii_lower(path) + " ... 1 areas\n");
 }
 
 TEST_F(AreasFileTest, EveryMatchingFileIsReadAndTheTotalsRunOn) {
   write_file(dir.file("A.BBS"), "Mine\nP ECHO 1 2 3\n");
   write_file(dir.file("B.BBS"), "Mine\nP echo 1 2\nP OTHER\n");
-  run.settings.areas_file = dir.path + "/*.BBS";
-  load_areas(run);
+  AreasRead read = load(dir.path + "/*.BBS");
   EXPECT_EQ(areas(), (Areas{{"ECHO", 3}, {"OTHER", 0}}));
-  EXPECT_EQ(run.settings.areas_loaded, 1);
+  EXPECT_TRUE(read.loaded);
+  EXPECT_EQ(read.files, 2);
   std::string lower = ascii_lower(dir.path);
   EXPECT_EQ(out, "collecting additional areas from " + lower + "/a.bbs ... 1 areas\n"
                  "collecting additional areas from " + lower + "/b.bbs ... 2 areas\n");
 }
 
 TEST_F(AreasFileTest, NoMatchKeepsTheAreasOfTheLogs) {
-  add_area(run.stats, run.console, "A");
-  add_area(run.stats, run.console, "B");
-  run.settings.areas_file = dir.path + "/None*.BBS";
-  run.settings.log_file = "LOGS\\CAIRN.LOG";
-  load_areas(run);
-  EXPECT_EQ(run.settings.areas_loaded, 0);
+  add_area(stats, console, "A");
+  add_area(stats, console, "B");
+  AreasRead read = load(dir.path + "/None*.BBS", "LOGS\\CAIRN.LOG");
+  EXPECT_FALSE(read.loaded);
   EXPECT_EQ(out, "no filename matching (" + ascii_lower(dir.path) +
                      "/none*.bbs)\n  using only 2 areas identified in logs\\cairn.log\n");
 }
 
 TEST_F(AreasFileTest, AFileThatCannotBeOpenedIsSkipped) {
-  read_areas_file(run, dir.path);
+  read(dir.path);
   EXPECT_EQ(out, "cannot open area definition file " + ascii_lower(dir.path) + ".\n");
-  EXPECT_EQ(run.stats.areas.count(), 0);
+  EXPECT_EQ(stats.areas.count(), 0);
 }
 
 TEST_F(AreasFileTest, NoAreasAtAllEndTheRun) {
@@ -137,8 +136,8 @@ TEST_F(AreasFileTest, NoAreasAtAllEndTheRun) {
     SCOPED_TRACE(c.name);
     std::string path = dir.file("AREAS.BBS");
     write_file(path, c.content);
-    run.console = stderr_console();
-    EXPECT_EXIT(read_areas_file(run, path), ::testing::ExitedWithCode(1),
+    console = stderr_console();
+    EXPECT_EXIT(read(path), ::testing::ExitedWithCode(1),
                 "^collecting additional areas from .*areas.bbs \\.\\.\\. 0 areas\n\n"
                 "further processing unwise without areas to process!\n$");
   }

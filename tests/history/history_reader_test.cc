@@ -44,18 +44,19 @@ static std::vector<uint32_t> as_read_into_new_day(std::vector<uint32_t> v, uint3
 
 struct HistoryReaderTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
   std::string out;
+  Console console{stdout, &out};
+  StatsStore stats;
+  DaySelection period;  // none chosen
   std::vector<char> block = std::vector<char>(kHistoryBlockMinimum);
   std::tm when{};
   void SetUp() override {
-    run.console.capture = &out;
     when.tm_year = 126;
     when.tm_mon = 11;
     when.tm_mday = 21;
   }
   void read(const std::string& name) {
-    read_history_file(run, dir.file(name), block.data(), block.size());
+    read_history_file(console, stats, period, dir.file(name), block.data(), block.size());
   }
 };
 
@@ -105,7 +106,7 @@ TEST_F(HistoryReaderTest, ABlockReadsBackIntoTheSameTables) {
   StatsStore written = filled_store();
   write_file(dir.file("h.dat"), build_history_block(written, when));
   read("H.DAT");
-  const StatsStore& got = run.stats;
+  const StatsStore& got = stats;
 
   ASSERT_EQ(got.dates.count(), written.dates.count());
   for (int i = 0; i < got.dates.count(); ++i) {
@@ -136,10 +137,11 @@ TEST_F(HistoryReaderTest, TheSameBlockTwiceDoublesEveryCounter) {
   std::string text = build_history_block(written, when);
   write_file(dir.file("a.dat"), text);
   write_file(dir.file("b.dat"), text + text);
-  run.settings.history_in = dir.file("*.DAT");
-  merge_history(run);
+  HistoryMerge merge = merge_history(console, stats, period, dir.file("*.DAT"));
+  EXPECT_EQ(merge.files_read, 2);
+  EXPECT_EQ(merge.blocks_merged, 3u);
 
-  const StatsStore& got = run.stats;
+  const StatsStore& got = stats;
   ASSERT_EQ(got.dates.count(), written.dates.count());
   ASSERT_EQ(got.nodes.count(), written.nodes.count());
   ASSERT_EQ(got.areas.count(), written.areas.count());
@@ -172,16 +174,16 @@ TEST_F(HistoryReaderTest, LongLinesArriveInPiecesAndCrLfIsTaken) {
                      "2,1:1/1,1\x1a" + "2,1:1/1,100\r\n";
   write_file(dir.file("h.dat"), text);
   read("h.dat");
-  ASSERT_EQ(run.stats.dates.count(), 1);
-  EXPECT_EQ(run.stats.dates.at(0).earliest_time, kInitialEarliestTime + 7);
-  EXPECT_EQ(run.stats.dates.at(0).latest_time, 0u);
-  ASSERT_EQ(run.stats.areas.count(), 1);
-  EXPECT_EQ(run.stats.areas.at(0).echo_in, 6u);
-  EXPECT_EQ(run.stats.areas.at(0).echo_sent, 6u);
-  EXPECT_EQ(run.stats.areas.at(0).echo_dupes, 7u);
-  EXPECT_EQ(area_daily_in(run.stats, run.stats.areas.at(0), 0), 0u);
-  ASSERT_EQ(run.stats.nodes.count(), 1);
-  EXPECT_EQ(run.stats.nodes.at(0).echo_in, 5u);  // nothing after the end-of-file mark
+  ASSERT_EQ(stats.dates.count(), 1);
+  EXPECT_EQ(stats.dates.at(0).earliest_time, kInitialEarliestTime + 7);
+  EXPECT_EQ(stats.dates.at(0).latest_time, 0u);
+  ASSERT_EQ(stats.areas.count(), 1);
+  EXPECT_EQ(stats.areas.at(0).echo_in, 6u);
+  EXPECT_EQ(stats.areas.at(0).echo_sent, 6u);
+  EXPECT_EQ(stats.areas.at(0).echo_dupes, 7u);
+  EXPECT_EQ(area_daily_in(stats, stats.areas.at(0), 0), 0u);
+  ASSERT_EQ(stats.nodes.count(), 1);
+  EXPECT_EQ(stats.nodes.at(0).echo_in, 5u);  // nothing after the end-of-file mark
 }
 
 TEST_F(HistoryReaderTest, AFileThatCannotBeOpenedIsSkipped) {
@@ -190,14 +192,13 @@ TEST_F(HistoryReaderTest, AFileThatCannotBeOpenedIsSkipped) {
   write_file(dir.file("c.dat"), "2,1:1/1,100\n");
   chmod(dir.path.c_str(), 0755);
   chmod(dir.file("b.dat").c_str(), 0);
-  run.settings.history_in = dir.file("*.dat");
   std::string prefix = ascii_lower(dir.path);
   // In a child that has no rights to override file modes.
   EXPECT_EXIT(
       {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
-        merge_history(run);
-        fprintf(stderr, "%s[%u]", out.c_str(), run.stats.nodes.at(0).echo_in);
+        merge_history(console, stats, period, dir.file("*.dat"));
+        fprintf(stderr, "%s[%u]", out.c_str(), stats.nodes.at(0).echo_in);
         _exit(0);
       },
       ::testing::ExitedWithCode(0),
@@ -208,10 +209,9 @@ TEST_F(HistoryReaderTest, AFileThatCannotBeOpenedIsSkipped) {
 
 TEST(MergeHistory, NoMatchingFileEndsTheRun) {
   ScopedTempDir dir;
-  RunState run;
-  run.console = stderr_console();
-  run.settings.history_in = dir.file("NONE*.DAT");
-  EXPECT_EXIT(merge_history(run), ::testing::ExitedWithCode(1),
+  StatsStore stats;
+  DaySelection period;
+  EXPECT_EXIT(merge_history(stderr_console(), stats, period, dir.file("NONE*.DAT")), ::testing::ExitedWithCode(1),
               "^cannot locate history filename matching \\(" + ascii_lower(dir.path) +
                   "/none\\*\\.dat\\)\n$");
 }

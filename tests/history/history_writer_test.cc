@@ -13,39 +13,46 @@
 #include "stats/tables.h"
 #include "test_support.h"
 
+// The run's time, which dates the block's header.
+static std::tm run_time() {
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 21;
+  return when;
+}
+
+// Builds the blocks of the tables and commits them at once, as a run that
+// makes no other output; whether they were written.
+static bool append(Console& console, const StatsStore& stats, const std::string& path) {
+  PendingBlocks blocks = build_history_blocks(console, stats, run_time(), {});
+  return commit_history(console, path, blocks, HistoryFileSeen{}, {}).written;
+}
+
 struct HistoryWriterTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
   std::string out;
+  Console console{stdout, &out};
+  StatsStore stats;
   void SetUp() override {
-    run.console.capture = &out;
-    add_date(run.stats, run.console, "1994-01-17");
-    add_area(run.stats, run.console, "ECHO");
-    area_daily_in_slot(run.stats, run.stats.areas.at(0), 0) = 4;
+    add_date(stats, console, "1994-01-17");
+    add_area(stats, console, "ECHO");
+    area_daily_in_slot(stats, stats.areas.at(0), 0) = 4;
     out.clear();
   }
 };
 
-// The text with every header date (today's) replaced by "DATE".
-static std::string without_dates(std::string text) {
-  for (size_t at = text.find("\n0,1,"); at != std::string::npos; at = text.find("\n0,1,", at + 1))
-    text.replace(at + 5, 10, "DATE");
-  return text;
-}
-
 TEST_F(HistoryWriterTest, AppendsOneBlockPerRunToTheFileOfAnyCase) {
   write_file(dir.file("cairnlog.dat"), "earlier\n");
-  run.settings.history_out = dir.file("CAIRNLOG.DAT");
-  append_history(run);
-  append_history(run);
+  EXPECT_TRUE(append(console, stats, dir.file("CAIRNLOG.DAT")));
+  EXPECT_TRUE(append(console, stats, dir.file("CAIRNLOG.DAT")));
   std::string lower = ascii_lower(dir.file("CAIRNLOG.DAT"));
   EXPECT_EQ(out, "writing to history file (" + lower + ")\n" + "writing to history file (" +
                      lower + ")\n");
-  EXPECT_FALSE(run.history_write_failed);
   const std::string block =
-      "\n0,1,DATE,CAIRNLog v1.0,2\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+      "\n0,1,2026-12-21,CAIRNLog v1.0,2\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
       "3,ECHO,0,0,0,4\n";
-  EXPECT_EQ(without_dates(read_file(dir.file("cairnlog.dat"))), "earlier\n" + block + block);
+  EXPECT_EQ(read_file(dir.file("cairnlog.dat")), "earlier\n" + block + block);
   EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.DAT")));
 }
 
@@ -56,38 +63,27 @@ TEST_F(HistoryWriterTest, LockedOrMissingFileFailsAtOnceAndTheRunGoesOn) {
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
 
-  run.settings.history_out = path;
-  append_history(run);
+  EXPECT_FALSE(append(console, stats, path));
   EXPECT_EQ(out, "Can't open history file (" + ascii_lower(path) + ") for write\n");
-  EXPECT_TRUE(run.history_write_failed);
   EXPECT_EQ(read_file(path), "held\n");
 
   // Once the other run lets go, the next append goes through.
   close(holder);
-  RunState next;
-  next.console.capture = &out;
-  next.settings.history_out = path;
   out.clear();
-  append_history(next);
+  EXPECT_TRUE(append(console, stats, path));
   EXPECT_EQ(out, "writing to history file (" + ascii_lower(path) + ")\n");
-  EXPECT_FALSE(next.history_write_failed);
   EXPECT_EQ(read_file(path).substr(0, 10), "held\n\n0,1,");
 
   out.clear();
-  run.history_write_failed = false;
-  run.settings.history_out = dir.file("NO-SUCH-DIR/CAIRNLOG.DAT");
-  append_history(run);
-  EXPECT_EQ(out, "Can't open history file (" + ascii_lower(run.settings.history_out) +
-                     ") for write\n");
-  EXPECT_TRUE(run.history_write_failed);
+  std::string missing = dir.file("NO-SUCH-DIR/CAIRNLOG.DAT");
+  EXPECT_FALSE(append(console, stats, missing));
+  EXPECT_EQ(out, "Can't open history file (" + ascii_lower(missing) + ") for write\n");
 }
 
 TEST_F(HistoryWriterTest, FailedWriteIsReported) {
   if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  run.settings.history_out = "/DEV/FULL";
-  append_history(run);
+  EXPECT_FALSE(append(console, stats, "/DEV/FULL"));
   EXPECT_EQ(out, "writing to history file (/dev/full)\nCan't write history file (/dev/full)\n");
-  EXPECT_TRUE(run.history_write_failed);
 }
 
 TEST(HistoryWriterProcesses, WriteFailingInsideTheBlockLeavesTheFileAsItWas) {
@@ -97,18 +93,16 @@ TEST(HistoryWriterProcesses, WriteFailingInsideTheBlockLeavesTheFileAsItWas) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    RunState run;
     std::string out;
-    run.console.capture = &out;
-    run.settings.history_out = path;
+    Console console{stdout, &out};
+    StatsStore stats;
     // A block far larger than the 100 KiB the file may grow by.
     for (int a = 0; a < 4000; ++a)
-      add_area(run.stats, run.console, "AREA.WITH.A.RATHER.LONG.TAG." + std::to_string(a));
+      add_area(stats, console, "AREA.WITH.A.RATHER.LONG.TAG." + std::to_string(a));
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100 * 1024, 100 * 1024};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    append_history(run);
-    _exit(run.history_write_failed ? 0 : 1);
+    _exit(append(console, stats, path) ? 1 : 0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -126,15 +120,13 @@ TEST(HistoryWriterProcesses, RunsAppendingAtOnceNeverInterleaveBlocks) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      RunState run;
       std::string out;
-      run.console.capture = &out;
-      run.settings.history_out = path;
+      Console console{stdout, &out};
+      StatsStore stats;
       // A block large enough to take several writes' worth of time.
       for (int a = 0; a < 3000; ++a)
-        add_area(run.stats, run.console, "AREA." + std::to_string(i) + "." + std::to_string(a));
-      append_history(run);
-      _exit(run.history_write_failed ? 1 : 0);
+        add_area(stats, console, "AREA." + std::to_string(i) + "." + std::to_string(a));
+      _exit(append(console, stats, path) ? 0 : 1);
     }
     children.push_back(pid);
   }

@@ -2,7 +2,7 @@
 # Installs the build with `cmake --install` into a scratch prefix, builds the
 # Debian package and unpacks it into a scratch root, and checks that both
 # trees hold the program, its compressed manual page, the README, copyright,
-# changelog and the examples, and that the installed program runs on the
+# changelog, the sample data and the scheduling examples, and that the installed program runs on the
 # installed examples. The package's program must be stripped and hardened,
 # and lintian (when installed) must find no error and no warning.
 #
@@ -42,8 +42,13 @@ check_tree() {
     cmp -s "$source/examples/$example" "$docdir/examples/$example" ||
       fail "$label: installed $example differs from the source folder"
   done
-  [ "$(ls "$docdir/examples")" = "$(printf 'AREAS.BBS\nCAIRN.LOG')" ] ||
-    fail "$label: $docdir/examples holds more than the sample data"
+  for example in cairnlog.cron cairnlog.service cairnlog.timer cairnlog.logrotate; do
+    cmp -s "$source/packaging/scheduling/$example" "$docdir/examples/$example" ||
+      fail "$label: installed $example differs from packaging/scheduling"
+  done
+  [ "$(ls "$docdir/examples" | LC_ALL=C sort | tr '\n' ' ')" = \
+    "AREAS.BBS CAIRN.LOG cairnlog.cron cairnlog.logrotate cairnlog.service cairnlog.timer " ] ||
+    fail "$label: $docdir/examples holds more than the sample data and the scheduling examples"
 
   # Run the installed program on a copy of the installed examples.
   local work=$scratch/run-$label

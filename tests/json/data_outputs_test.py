@@ -299,6 +299,18 @@ check(doc["unknown_areas"] == ["WE\ufffdTH\u00e9R\ufffd"] and "WEATHER" in doc["
       "an area the areas file does not name is unknown: %r" % doc["unknown_areas"])
 open(os.path.join(folder, "csv", "areas.csv"), encoding="utf-8").read()  # strict UTF-8 too
 
+# A day key with a byte that is not UTF-8: the period and the day hold U+FFFD.
+folder = scratch_with(example_files)
+log = open(os.path.join(folder, "CAIRN.LOG"), "rb").read().replace(b"B 01-18-1994", b"B 01-1\xff-1994", 1)
+open(os.path.join(folder, "CAIRN.LOG"), "wb").write(log)
+result = run(folder, "CAIRN.LOG", "--json", "out.json", "--csv", "csv")
+check(result.returncode == 0, "day key with an invalid byte: status %d" % result.returncode)
+if result.returncode == 0:
+    doc = load_document(os.path.join(folder, "out.json"))
+    check(doc["period"]["first"] == "01-1\ufffd-1994" and doc["days"][0]["day"] == "01-1\ufffd-1994",
+          "the invalid byte of a day key becomes U+FFFD: %r" % doc["period"])
+    open(os.path.join(folder, "csv", "days.csv"), encoding="utf-8").read()
+
 # Failures: a clear line, status 1, logs kept under -k, an old file untouched.
 print("== failures")
 cases = [
