@@ -15,9 +15,8 @@ struct SegmentAbandoned {};
 
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, int64_t start, LogProgress progress,
-              const DaySelection* period)
-      : result_(result), piece_start_(start), progress_before_(progress) {
+  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period)
+      : result_(result), piece_start_(start) {
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
@@ -36,7 +35,7 @@ class ChunkParser {
     InOrderWhy why;
     if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text, why)) {
       count_in_order(result_.counts, why);
-      close_segment(piece_start_);
+      close_segment(piece_start_, progress_before(progress, piece.counted, due));
       segment_ = nullptr;
     }
     if (!segment_) open_segment(piece_start_);
@@ -48,19 +47,18 @@ class ChunkParser {
       interpret(piece);
     }
     piece_start_ = after;
-    progress_before_ = progress;
   }
 
-  // Ends the chunk, which ends at `chunk_end`; `failed` when its reading
-  // failed. A chunk whose reading failed, or gave not one piece (the file
+  // Ends the chunk, which ends at `chunk_end` with `progress`; `failed`
+  // when its reading failed. A chunk whose reading failed, or gave not one piece (the file
   // is shorter than it was), is left to the reading in order from the
   // segment where that happened to the chunk's end: that reading meets the
   // same end, or reads what was there after all.
-  void finish(int64_t chunk_end, bool failed) {
+  void finish(int64_t chunk_end, const LogProgress& progress, bool failed) {
     bool short_read = failed || result_.segments.empty();
     if (!segment_) open_segment(piece_start_);
     if (short_read) drop_store(InOrderWhy::read_error);
-    close_segment(short_read ? chunk_end : piece_start_);
+    close_segment(short_read ? chunk_end : piece_start_, progress);
     result_.counts.segments = static_cast<int64_t>(result_.segments.size());
   }
 
@@ -94,13 +92,14 @@ class ChunkParser {
     dropped_ = false;
   }
 
-  void close_segment(int64_t end) {
+  // Closes the segment at `end`, where the progress stands at `progress`.
+  void close_segment(int64_t end, const LogProgress& progress) {
     segment_->end = end;
     if (!segment_->store) {
       segment_->head_end = end;
       if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
     }
-    segment_->progress_at_end = progress_before_;
+    segment_->progress_at_end = progress;
     segment_->after = log_part_end(state_);
   }
 
@@ -174,7 +173,6 @@ class ChunkParser {
 
   ChunkResult& result_;
   int64_t piece_start_;           // where the next piece begins
-  LogProgress progress_before_;   // the progress before it
   LogSegment* segment_ = nullptr;
   bool dropped_ = false;          // the segment's store was dropped: it is read in order
   LogFileState state_;
@@ -192,12 +190,12 @@ void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySele
   result.segments.clear();
   result.segments.reserve(4);
   result.counts = ParallelCounts{};
-  ChunkParser parser(result, chunk.start, start, period);
+  ChunkParser parser(result, chunk.start, period);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
   LogProgress progress = start;
   for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
     parser.take(piece, due, text_reader_position(reader), progress);
   });
-  parser.finish(chunk.end, reader.read_failed);
+  parser.finish(chunk.end, progress, reader.read_failed);
 }

@@ -35,6 +35,14 @@ inline bool count_piece(LogProgress& progress, size_t counted) {
   return false;
 }
 
+// The progress before the piece of `counted` characters that count_piece
+// just counted into `after`, `due` being what it returned.
+inline LogProgress progress_before(LogProgress after, size_t counted, bool due) {
+  after.bytes_read -= static_cast<int64_t>(counted);
+  after.lines = due ? kProgressEvery : static_cast<int16_t>(after.lines - 1);
+  return after;
+}
+
 // The progress after a stretch of pieces, from `at`, when counting them
 // from a fresh LogProgress gave `stretch`.
 inline LogProgress progress_after(LogProgress at, const LogProgress& stretch) {
