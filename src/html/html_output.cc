@@ -4,17 +4,7 @@
 #include "platform/clock.h"
 #include "run/banner.h"
 #include "run/data_outputs.h"
-#include "run/long_options.h"
 #include "run/run_state.h"
-
-void early_html_option(Console& console, EarlyOptions& early, std::string_view value) {
-  if (value.empty()) refuse_command_line(console, "cairnlog: option --html requires a value\n");
-  early.html_to_stdout = value == "-";
-}
-
-void apply_html_option(RunState& run, std::string_view value) {
-  run.settings.html_file = std::string(value);
-}
 
 bool make_html_output(RunState& run, MadeFiles& made) {
   const std::string& path = run.settings.html_file;

@@ -7,11 +7,7 @@
 #include "base/console.h"
 #include "platform/made_files.h"
 
-struct EarlyOptions;
 struct RunState;
-
-void early_html_option(Console& console, EarlyOptions& early, std::string_view value);
-void apply_html_option(RunState& run, std::string_view value);
 
 // Writes the page when --html asked for one (without log data, a page that
 // says so).

@@ -1,6 +1,5 @@
 #include "run/data_outputs.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,59 +12,6 @@
 #include "platform/path.h"
 #include "platform/whole_file.h"
 #include "run/run_state.h"
-
-void early_json(Console& console, EarlyOptions& early, std::string_view value) {
-  if (value.empty()) refuse_command_line(console, "cairnlog: option --json requires a value\n");
-  if (value == "-") early.json_to_stdout = true;
-}
-
-void apply_json(RunState& run, std::string_view value) {
-  run.settings.json_file = std::string(value);
-  run.settings.write_json = 1;
-}
-
-void early_csv(Console& console, EarlyOptions&, std::string_view value) {
-  if (value.empty()) refuse_command_line(console, "cairnlog: option --csv requires a value\n");
-}
-
-void apply_csv(RunState& run, std::string_view value) {
-  run.settings.csv_dir = std::string(value);
-  run.settings.write_csv = 1;
-}
-
-static bool parse_count(std::string_view value, uint32_t& count) {
-  const char* end = value.data() + value.size();
-  auto [p, ec] = std::from_chars(value.data(), end, count);
-  return ec == std::errc() && p == end && count > 0;
-}
-
-void early_top(Console& console, EarlyOptions&, std::string_view value) {
-  uint32_t count = 0;
-  if (!parse_count(value, count))
-    refuse_command_line(console, "cairnlog: invalid value for --top: %s\n",
-                        std::string(value).c_str());
-}
-
-void apply_top(RunState& run, std::string_view value) {
-  uint32_t count = 0;
-  if (parse_count(value, count)) run.settings.top_rows = count;
-}
-
-bool data_outputs_requested(const RunState& run) {
-  return run.settings.write_json || run.settings.write_csv || !run.settings.html_file.empty();
-}
-
-void check_data_outputs(RunState& run) {
-  const RunSettings& s = run.settings;
-  if (s.write_json && s.json_file == "-" && s.write_report_file &&
-      s.report_file == kReportToStandardOutput)
-    refuse_command_line(run.console, "cairnlog: -o- and --json - both write to standard output\n");
-  if (s.html_file == "-" && s.write_report_file && s.report_file == kReportToStandardOutput)
-    refuse_command_line(run.console, "cairnlog: -o- and --html - both write to standard output\n");
-  if (s.html_file == "-" && s.write_json && s.json_file == "-")
-    refuse_command_line(run.console,
-                        "cairnlog: --json - and --html - both write to standard output\n");
-}
 
 static bool cannot_make(Console& console, const std::string& path, int error, MadeFiles& made) {
   console_error(console, "cairnlog: cannot write %s: %s\n", path.c_str(),

@@ -15,13 +15,13 @@ static std::string shown_beside(const std::string& path, const std::string& os_k
   return ascii_lower(path_prefix(path) + name);
 }
 
-void restore_hidden_logs_for(RunState& run, const std::string& pattern) {
+void restore_hidden_logs_for(Console& console, const std::string& pattern) {
   if (pattern == kStandardInputPattern) return;
   std::string prefix = path_prefix(pattern);
   std::string os_folder = prefix.empty() ? "" : resolve_path(prefix);
   for (const RestoredLog& log : restore_hidden_logs(os_folder)) {
     if (log.kept_as.empty()) continue;
-    console_print(run.console, "log file %s changed while being deleted, kept as %s\n",
+    console_print(console, "log file %s changed while being deleted, kept as %s\n",
                   ascii_lower(prefix + log.name.substr(log.name.rfind('/') + 1)).c_str(),
                   shown_beside(prefix, log.kept_as).c_str());
   }

@@ -9,7 +9,7 @@
 
 // Puts back the logs hidden by killed runs in the folder of a log file
 // pattern, before the folder is searched.
-void restore_hidden_logs_for(RunState& run, const std::string& pattern);
+void restore_hidden_logs_for(Console& console, const std::string& pattern);
 
 // Deletes one counted log (its path as the program names it) when it is
 // still the size and age it was counted at; says on the console what

@@ -19,8 +19,6 @@
 #include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
 #include "run/log_refusals.h"
-#include "run/long_options.h"
-#include "run/period_options.h"
 #include "run/publication.h"
 #include "run/run_journal.h"
 #include "stats/tables.h"
@@ -42,34 +40,28 @@ static void refuse_same_history_file(RunState& run) {
 
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions start;
   run.started_seconds = time_now();
   run.started = local_time_at(run.started_seconds);
-  start.period.today = day_of_local_time(run.started);
-  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
-  if (early.version) {
-    console_print(run.console, "%s\n", kVersion);
-    finish(run.console, 0);
-  }
-  if (early.help) {
-    print_banner(run.console);
-    show_long_help(run.console);
-  }
+  CommandLine line = read_command_line(argc, argv, day_of_local_time(run.started));
+  decide_before_banner(run.console, line);
   // Standard output carries a report, the JSON document or the page; the
   // console lines go beside it.
-  if (early.console_on_stderr || early.json_to_stdout || early.html_to_stdout)
+  if (line.console_on_stderr || line.json_to_stdout || line.html_to_stdout)
     run.console.out = stderr;
-  run.console.quiet = early.quiet;
+  run.console.quiet = line.quiet;
   if (!run.console.quiet) print_banner(run.console);
-  start_period(run, early.period);
+  settings = std::move(line.settings);
+  if (settings.period_selected) {
+    run.period.active = true;
+    run.period.dates = PeriodDates{settings.period_first, settings.period_last};
+    console_info(run.console, "selecting days from %s to %s\n",
+                 day_text(settings.period_first).text, day_text(settings.period_last).text);
+  }
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
-  parse_command_line(run, argc, argv);
-  if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
-    settings.write_report_file = 1;
-  check_data_outputs(run);
+  tell_command_line(run.console, line);
   refuse_misplaced_files(run);
 
   if (settings.read_history && settings.write_history) refuse_same_history_file(run);
@@ -85,7 +77,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.read_history) merge_history(run.console, run.stats, run.period, settings.history_in);
   // A log hidden by a run killed while deleting it is back before its
   // folder is read (a named pattern's already when it was checked).
-  if (!settings.log_file_given) restore_hidden_logs_for(run, settings.log_file);
+  if (!settings.log_file_given) restore_hidden_logs_for(run.console, settings.log_file);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
   // From here the outputs are made under temporary names; their console
