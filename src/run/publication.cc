@@ -11,18 +11,13 @@
 #include "platform/dir_search.h"
 #include "platform/folder_files.h"
 #include "platform/journal_file.h"
+#include "platform/made_documents.h"
 #include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "platform/whole_file.h"
-#include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
 #include "run/run_journal.h"
 #include "run/run_state.h"
-
-void cannot_write(Console& console, const std::string& what, int error) {
-  console_error(console, "cairnlog: cannot write %s: %s\n", what.c_str(),
-                std::strerror(error != 0 ? error : EIO));
-}
 
 static bool fail(Publisher& publisher, const std::string& what, int error) {
   publisher.failed = what;
@@ -153,18 +148,19 @@ static void remove_stale_outputs(RunState& run) {
   std::set<std::string> finals;
   if (s.write_report_file && s.report_file != "-") finals.insert(s.report_file);
   if (!s.unparsed_file.empty()) finals.insert(s.unparsed_file);
-  for (const MadeFile& file : run.made.files)
+  for (const MadeFile& file : run.outputs.made.files)
     if (file.kind == MadeKind::renamed) finals.insert(file.final);
   for (const std::string& name : finals) remove_stale_replacements(name, keep);
-  if (run.messages.folder.fd >= 0) remove_stale_message_files(run.messages.folder, keep);
+  const MessageFolder& folder = run.outputs.message_folder;
+  if (folder.fd >= 0) remove_stale_message_files(folder, keep);
 }
 
 int finish_night(RunState& run, int status) {
   const RunSettings& settings = run.settings;
   Console& console = run.console;
-  MadeFiles& made = run.made;
+  MadeFiles& made = run.outputs.made;
   console_stop_holding(console);
-  if (run.unparsed.failed || run.messages.write_failed || run.report.make_failed) made.failed = true;
+  if (run.unparsed.failed) made.failed = true;
   if (!run.unparsed.path.empty() && !run.unparsed.failed) {
     run.unparsed.made.place = 0;
     made.files.insert(made.files.begin(), run.unparsed.made);
@@ -218,7 +214,7 @@ int finish_night(RunState& run, int status) {
         published = false;
         break;
       }
-      run.report_write_failed = true;  // told already; the rest is published all the same
+      run.outputs.report_write_failed = true;  // told already; the rest is published all the same
     }
     if (journal.fd >= 0 && !journal_published(journal, i)) {
       published = false;
@@ -245,7 +241,7 @@ int finish_night(RunState& run, int status) {
   // so that a kill during the deletion leaves no journal to finish (the next
   // run deletes what is left, which its positions show counted).
   if (journal.fd >= 0) remove_journal(journal);
-  bool output_failed = run.report_write_failed || run.history_write_failed || status != 0;
+  bool output_failed = run.outputs.report_write_failed || run.history_write_failed || status != 0;
   if (output_failed) status = 1;
   for (const LogFileRead& read : run.logs_read)
     if (read.read_failed) status = 1;

@@ -42,9 +42,6 @@ void order_made_files(MadeFiles& made);
 // Removes what was made and will not be published.
 void discard_made_files(Console& console, MadeFiles& made);
 
-// Prints "cairnlog: cannot write WHAT: reason" on standard error.
-void cannot_write(Console& console, const std::string& what, int error);
-
 // Makes the outputs of the reports stage whole, then commits and publishes
 // them and deletes the logs (-k). Returns the run's status, from `status`.
 int finish_night(RunState& run, int status);

@@ -13,6 +13,7 @@
 #include "platform/folder_files.h"
 #include "platform/journal_file.h"
 #include "platform/log_deletion.h"
+#include "platform/made_documents.h"
 #include "platform/process_names.h"
 #include "platform/stored_files.h"
 #include "run/log_deletion_stage.h"

@@ -7,16 +7,13 @@
 #include "history/history_writer.h"
 #include "log/log_files.h"
 #include "log/log_reader.h"
-#include "output/message_writer.h"
-#include "output/report_writer.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "reports/report_driver.h"
+#include "reports/report_stage.h"
 #include "run/banner.h"
 #include "run/command_line.h"
-#include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
 #include "run/log_refusals.h"
 #include "run/publication.h"
@@ -89,17 +86,12 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.report_runtime || settings.report_zero) {
     run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,
                            std::span<char>(run.line_buffer.get(), kLineBufferSize));
-    settings.areas_loaded = run.areas.loaded;
   }
-  ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(out, run.stats, run.model, settings.write_report_file || settings.message_mode);
+    run.model = build_report_model(run.console, run.stats, settings, run.areas.loaded);
   else
     console_print(run.console, "No log data found!\n");
-
-  message_finish_series(out, run.made);
-  if (!close_report_file(out, run.made)) run.report_write_failed = true;
-  if (!run.made.failed) make_data_outputs(run, run.made);
+  run.outputs = make_outputs(run.console, settings, run.model, run.started);
   int status = finish_night(run, 0);
   return console_end_status(run.console, status);
 }
