@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "run/publication.h"
+#include "run/publisher.h"
 #include "text_run.h"
 
 #include <fcntl.h>

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include <span>
+
+#include "base/console.h"
+#include "base/run_settings.h"
+#include "log/log_file_read.h"
 #include "platform/files.h"
-#include "run/run_state.h"
 
 // Puts back the logs hidden by killed runs in the folder of a log file
 // pattern, before the folder is searched.
@@ -20,7 +24,9 @@ void restore_hidden_logs_for(Console& console, const std::string& pattern);
 bool delete_one_log(Console& console, const std::string& shown, const std::string& path,
                     const FileStamp& counted);
 
-// Deletes the files matching the log file patterns that this run counted
-// to their end and that are unchanged since (-k); false when one that was
-// due could not be deleted (told on standard error).
-bool delete_log_files(RunState& run);
+// Deletes the files matching the log file patterns of `settings` that this
+// run counted to their end (as `logs` tells) and that are unchanged since
+// (-k); false when one that was due could not be deleted (told on standard
+// error).
+bool delete_log_files(Console& console, const RunSettings& settings,
+                      std::span<const LogFileRead> logs);

@@ -20,21 +20,6 @@
 #include "run/run_journal.h"
 #include "stats/tables.h"
 
-// Merging a history file into the block appended to it would store every
-// figure of it a second time.
-static void refuse_same_history_file(RunState& run) {
-  const RunSettings& settings = run.settings;
-  FileId appended;
-  if (!file_id(settings.history_out, appended)) return;
-  std::string prefix = path_prefix(settings.history_in);
-  for (const FoundFile& file : find_files(settings.history_in)) {
-    FileId read;
-    if (file_id(prefix + file.name, read) && read == appended)
-      fatal(run.console, "history file %s is both read (-i) and appended (-l), refused\n",
-            ascii_lower(settings.history_out).c_str());
-  }
-}
-
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
   run.started_seconds = time_now();
@@ -59,12 +44,15 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
   tell_command_line(run.console, line);
-  refuse_misplaced_files(run);
+  refuse_misplaced_files(run.console, settings);
 
-  if (settings.read_history && settings.write_history) refuse_same_history_file(run);
+  if (settings.read_history && settings.write_history)
+    refuse_same_history_file(run.console, settings);
   // What a killed run committed is published, and what it made and did not
   // commit removed, before this run does any work of its own.
-  if (settings.write_history) finish_dead_journals(run);
+  if (settings.write_history)
+    run.logs_deleted_by_journal =
+        finish_dead_journals(run.console, settings.history_out).logs_deleted;
   if (settings.write_history) {
     EarlierPositions earlier = read_history_positions(settings.history_out);
     run.earlier_positions = std::move(earlier.positions);
@@ -92,6 +80,8 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
   run.outputs = make_outputs(run.console, settings, run.model, run.started);
-  int status = finish_night(run, 0);
+  Night night{settings,          run.outputs,         run.unparsed, run.logs_read,
+              run.pending_blocks, run.history_seen, run.started};
+  int status = finish_night(run.console, night);
   return console_end_status(run.console, status);
 }

@@ -33,7 +33,6 @@ struct RunState {
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
   std::vector<LogFileRead> logs_read;
   ReportModel model;  // the reports of the run, once computed
-  bool history_write_failed = false;  // the history block could not be written
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
