@@ -1,6 +1,6 @@
-// Parses the input as a command line: arguments separated by NUL bytes.
+// Reads the input as a command line: arguments separated by NUL bytes.
 // Many command lines end the run (help, usage, a pattern that matches
-// nothing); the console's end_run hook throws out of the parser instead of
+// nothing); the console's end_run hook throws out of the telling instead of
 // ending the process.
 #include <cstdint>
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "fuzz_input_file.h"
 #include "run/command_line.h"
-#include "run/run_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args{"cairnlog"};
@@ -24,12 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   args.push_back(current);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  RunState run;
-  std::string console;
-  run.console.capture = &console;
-  run.console.end_run = fuzz_end_run;
+  CommandLine line = read_command_line(static_cast<int>(argv.size()), argv.data(), 0);
+  std::string text;
+  Console console;
+  console.capture = &text;
+  console.capture_err = &text;
+  console.end_run = fuzz_end_run;
   try {
-    parse_command_line(run, static_cast<int>(argv.size()), argv.data());
+    decide_before_banner(console, line);
+    tell_command_line(console, line);
   } catch (const FuzzRunEnded&) {
   }
   return 0;

@@ -1,7 +1,7 @@
 #include "test_support.h"
 
-#include "run/publication.h"
-#include "run/run_state.h"
+#include "run/publisher.h"
+#include "text_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -215,8 +215,8 @@ SmallDisk::~SmallDisk() {
   if (mounted) umount2(path.c_str(), MNT_DETACH);
 }
 
-bool publish_outputs(RunState& run) {
-  ReportContext out = report_context(run);
+bool publish_outputs(TextRun& run) {
+  ReportContext out = text_context(run);
   message_finish_series(out, run.made);
   bool ok = close_report_file(out, run.made) && !run.made.failed;
   console_stop_holding(run.console);

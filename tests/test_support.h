@@ -70,9 +70,3 @@ struct SmallDisk {
   bool mount_at(const std::string& where, size_t room);
   ~SmallDisk();
 };
-
-struct RunState;
-// Makes the report file and the message series of a run whole and
-// publishes them at once, as a run with nothing to commit does at its end;
-// false when one could not be made or published.
-bool publish_outputs(RunState& run);

@@ -26,7 +26,6 @@ struct RunSettings {
   std::string title;                        // -t
   char filler = ' ';                        // -f: fill character of report rows
   std::string areas_file = "AREAS.BBS";     // -a (a pattern)
-  Flag areas_loaded = 0;                    // set once the areas files were read
   std::string log_file = "CAIRN.LOG";       // the first log file argument (a pattern)
   Flag log_file_given = 0;                  // log file arguments present
   Flag delete_logs = 0;                     // -k

@@ -8,6 +8,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/top_rows.h"
 
 constexpr const char* kDupeTitle = "Duplicate Statistics";
 constexpr const char* kContinuedSuffix = " (continued)";

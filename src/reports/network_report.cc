@@ -6,6 +6,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/top_rows.h"
 
 constexpr const char* kNetworkTitle = "Inbound Distribution Statistics";
 constexpr const char* kContinuedSuffix = " (continued)";

@@ -34,9 +34,3 @@ void zero_traffic_heading(ReportContext& out);
 // The console line about a list made without the areas file.
 void zero_traffic_note(Console& console, const ZeroTrafficModel& model);
 
-// Whether a report that has already listed `shown` rows lists another (--top).
-inline bool row_within_top(const RunSettings& settings, uint32_t shown) {
-  return settings.top_rows == 0 || shown < settings.top_rows;
-}
-// The row that stands for the rows --top left out.
-std::string more_not_shown(uint32_t count);

@@ -19,7 +19,7 @@ static bool has_traffic(const AreaStats& area) {
   return area.echo_in != 0 || area.echo_sent != 0 || area.echo_dupes != 0;
 }
 
-RunModel build_run_model(const StatsStore& stats, const RunSettings& settings) {
+RunModel build_run_model(const StatsStore& stats, bool areas_loaded) {
   RunModel model;
   uint32_t best = 0;
   for (int i = 0; i < stats.nodes.count(); ++i) {
@@ -39,7 +39,7 @@ RunModel build_run_model(const StatsStore& stats, const RunSettings& settings) {
   }
   model.days = static_cast<uint32_t>(dates.count());
   model.totals = sum_period(dates);
-  model.areas_loaded = settings.areas_loaded != 0;
+  model.areas_loaded = areas_loaded;
   if (model.areas_loaded)
     for (const auto& area : stats.areas.entries)
       if (!area->listed && has_traffic(*area)) model.unknown_areas.push_back(area->tag);

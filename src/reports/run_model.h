@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/run_settings.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kSystemAddressLength = 63;
@@ -30,8 +29,8 @@ struct RunModel {
 };
 
 // The system address (the first address with the most destination bytes),
-// the period and its totals.
-RunModel build_run_model(const StatsStore& stats, const RunSettings& settings);
+// the period and its totals; `areas_loaded`: the areas file was read.
+RunModel build_run_model(const StatsStore& stats, bool areas_loaded);
 
 // Replaces the zone of every address whose zone is above the highest valid
 // zone with the system's zone.

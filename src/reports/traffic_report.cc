@@ -7,6 +7,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/top_rows.h"
 
 constexpr size_t kNameWidth = 24;
 

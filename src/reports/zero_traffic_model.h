@@ -15,6 +15,7 @@ struct ZeroTrafficModel {
   bool areas_loaded = false;      // without the areas file the list is questionable
 };
 
-// The quiet ones of `areas`, every record of the area table.
+// The quiet ones of `areas`, every record of the area table;
+// `areas_loaded`: the areas file was read.
 ZeroTrafficModel build_zero_traffic_model(const std::vector<const AreaStats*>& areas,
-                                          const RunSettings& settings);
+                                          const RunSettings& settings, bool areas_loaded);

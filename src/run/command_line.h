@@ -1,22 +1,37 @@
-// The command line: switches, the log file argument and the help words.
+// The command line: one walk over the arguments through the option table
+// makes a CommandLine; the run then ends on what it decided before the
+// banner, and prints what it says after the banner.
 #pragma once
 
 #include <span>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "base/console.h"
+#include "period/calendar.h"
+#include "run/option_table.h"
 
-// Walks the arguments (argv[0], the program's name, is skipped) and sets the
-// run settings; may end the program with the usage or help text or an error.
-void parse_command_line(RunState& run, int argc, const char* const* argv);
+// Walks the arguments (argv[0], the program's name, is skipped). The value
+// of a separate -a, -m, -o, -u or -x is no option, and -t takes the rest of
+// the line. `today` is the local date of the run, from which the period
+// options count. Nothing is printed and no file is looked at.
+CommandLine read_command_line(int argc, const char* const* argv, DayNumber today);
 
-// Prints the short usage text (kind 1) or the help text (kind 2) and ends
-// the process with `status`.
-[[noreturn]] void show_usage(Console& console, int kind, int status);
+// Before the banner: a refused command line ends the process with status 2
+// and its line on standard error; --version prints the version and --help
+// the banner and the long help text, each with status 0.
+void decide_before_banner(Console& console, const CommandLine& line);
 
-// --help: the help text, then "Long options:" and a line for each long
-// option; ends the process with status 0.
-[[noreturn]] void show_long_help(Console& console);
+// After the banner: the notes in their order (for a log file argument, the
+// logs a killed -k run hid in its folder are put back, and a pattern that
+// matches no file ends the run), then the end of the run, when the command
+// line ends it.
+void tell_command_line(Console& console, const CommandLine& line);
+
+// True when the argument is a DOS switch: it begins with "-" or "/", is no
+// long option, is not "-" alone (standard input), and is no absolute path (a
+// "/" followed later by another "/").
+bool is_switch_argument(std::string_view arg);
+bool is_long_option_argument(std::string_view arg);
 
 // The 1-based position of the first word of `words` of the same length as
 // `word` and equal to it without regard to ASCII case; -1 when none is.

@@ -85,9 +85,7 @@ bool reads_as_history(const std::string& path) {
 
 }  // namespace
 
-void refuse_misplaced_files(RunState& run) {
-  const RunSettings& s = run.settings;
-  Console& console = run.console;
+void refuse_misplaced_files(Console& console, const RunSettings& s) {
   if (s.write_history) refuse_special_history_file(console, s.history_out);
   if (s.read_history && !has_wildcards(s.history_in))
     refuse_special_history_file(console, s.history_in);
@@ -107,5 +105,17 @@ void refuse_misplaced_files(RunState& run) {
              file.path);
     if (known && among(outputs, id))
       refuse(console, "cairnlog: %s is an output of this run, not a log\n", file.path);
+  }
+}
+
+void refuse_same_history_file(Console& console, const RunSettings& settings) {
+  FileId appended;
+  if (!file_id(settings.history_out, appended)) return;
+  std::string prefix = path_prefix(settings.history_in);
+  for (const FoundFile& file : find_files(settings.history_in)) {
+    FileId read;
+    if (file_id(prefix + file.name, read) && read == appended)
+      fatal(console, "history file %s is both read (-i) and appended (-l), refused\n",
+            ascii_lower(settings.history_out).c_str());
   }
 }

@@ -4,10 +4,16 @@
 // and -k would delete it once "counted".
 #pragma once
 
-#include "run/run_state.h"
+#include "base/console.h"
+#include "base/run_settings.h"
 
 // Ends the run with status 2 and the reason on standard error when one of
 // the logs the run would read is a history file (by identity with the files
 // of -i and -l, or by its first record) or one of the run's outputs, or when
 // a history file of -i or -l exists and is not an ordinary file.
-void refuse_misplaced_files(RunState& run);
+void refuse_misplaced_files(Console& console, const RunSettings& s);
+
+// Merging a history file into the block appended to it would store every
+// figure of it a second time: a history file both read (-i, by identity
+// with any file its pattern matches) and appended (-l) ends the run.
+void refuse_same_history_file(Console& console, const RunSettings& settings);

@@ -7,44 +7,28 @@
 // made, or a commit that failed, publishes nothing.
 #pragma once
 
-#include <string>
+#include <ctime>
+#include <span>
 
 #include "base/console.h"
-#include "output/message_writer.h"
-#include "platform/made_files.h"
+#include "base/run_settings.h"
+#include "history/history_writer.h"
+#include "log/log_file_read.h"
+#include "log/unparsed_lines.h"
+#include "render/output_stage.h"
 
-struct RunState;
-struct Journal;
-
-// Puts made files in place, one after the other, each with its console
-// line. Keeps the message folder open across parts.
-struct Publisher {
-  Console& console;
-  bool finishing = false;  // a dead run's outputs: a part may be linked already
-  MessageFolder folder;    // the message folder of the parts, once opened
-  bool folder_scanned = false;
-  int16_t last_number = 0;       // the number the last part got
-  std::string failed;            // what could not be published
-  int error = 0;
-  explicit Publisher(Console& c) : console(c) {}
-  ~Publisher() { close_message_folder(folder); }
-  Publisher(const Publisher&) = delete;
-  Publisher& operator=(const Publisher&) = delete;
+// What the end of the night takes from the stages before it.
+struct Night {
+  const RunSettings& settings;
+  MadeOutputs& outputs;                // the output stage's, taken over here
+  const UnparsedLines& unparsed;       // --unparsed: the list the log stage made
+  std::span<const LogFileRead> logs;   // every log read: -k deletes them, the commit checks them
+  const PendingBlocks& blocks;         // -l: the blocks the commit appends
+  const HistoryFileSeen& seen;         // -l: the history file as its positions were read
+  const std::tm& started;              // the time of the run, which dates the journal
 };
 
-// Publishes one made file; false (with `failed` and `error`) when it could
-// not be put in place.
-bool publish_made_file(Publisher& publisher, const MadeFile& file);
-
-// Puts made files in the order of their console lines' places.
-void order_made_files(MadeFiles& made);
-
-// Removes what was made and will not be published.
-void discard_made_files(Console& console, MadeFiles& made);
-
-// Prints "cairnlog: cannot write WHAT: reason" on standard error.
-void cannot_write(Console& console, const std::string& what, int error);
-
-// Makes the outputs of the reports stage whole, then commits and publishes
-// them and deletes the logs (-k). Returns the run's status, from `status`.
-int finish_night(RunState& run, int status);
+// Commits the night (with -l), publishes its outputs and deletes the logs
+// (-k); returns the run's status. The console held while the outputs were
+// made is let go here, each output's line where it is published.
+int finish_night(Console& console, const Night& night);

@@ -13,11 +13,11 @@
 #include "platform/folder_files.h"
 #include "platform/journal_file.h"
 #include "platform/log_deletion.h"
+#include "platform/made_documents.h"
 #include "platform/process_names.h"
 #include "platform/stored_files.h"
 #include "run/log_deletion_stage.h"
-#include "run/publication.h"
-#include "run/run_state.h"
+#include "run/publisher.h"
 
 constexpr const char* kJournalHead = "cairnlog-journal\t1\n";
 
@@ -236,39 +236,39 @@ static bool has_temporary(const MadeFile& file) {
          file.kind == MadeKind::message_part;
 }
 
-[[noreturn]] static void cannot_finish(RunState& run, const std::string& what, int error) {
-  cannot_write(run.console, what, error);
-  finish(run.console, 1);
+[[noreturn]] static void cannot_finish(Console& console, const std::string& what, int error) {
+  cannot_write(console, what, error);
+  finish(console, 1);
 }
 
 // Publishes what a dead run committed and did not publish, and deletes the
 // logs it was to delete.
-static void publish_dead_run(RunState& run, Journal& j) {
-  Console& console = run.console;
+static void publish_dead_run(Console& console, Journal& j, DeadJournals& dead) {
   console_print(console, "publishing the outputs of the run of %s\n", j.day.c_str());
   Publisher publisher(console);
   publisher.finishing = true;
   for (size_t i = 0; i < j.files.size(); ++i) {
     if (j.published[i] || j.files[i].kind == MadeKind::standard_output) continue;
     if (!publish_made_file(publisher, j.files[i]))
-      cannot_finish(run, publisher.failed, publisher.error);
-    if (!journal_published(j, i)) cannot_finish(run, j.path, errno);
+      cannot_finish(console, publisher.failed, publisher.error);
+    if (!journal_published(j, i)) cannot_finish(console, j.path, errno);
   }
   if (!j.echotoss_path.empty() && !j.echotoss_done) {
     if (!append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
-      cannot_finish(run, j.echotoss_shown, errno);
-    if (!journal_echotossed(j)) cannot_finish(run, j.path, errno);
+      cannot_finish(console, j.echotoss_shown, errno);
+    if (!journal_echotossed(j)) cannot_finish(console, j.path, errno);
   }
   for (const JournalLog& log : j.logs) {
     restore_hidden_logs(folder_of(log.path));
     if (!entry_exists(log.path)) continue;
     if (!delete_one_log(console, log.shown, log.path, log.counted)) finish(console, 1);
-    if (!entry_exists(log.path)) run.logs_deleted_by_journal = true;
+    if (!entry_exists(log.path)) dead.logs_deleted = true;
   }
 }
 
-void finish_dead_journals(RunState& run) {
-  std::string history = resolve_path(run.settings.history_out);
+DeadJournals finish_dead_journals(Console& console, const std::string& history_out) {
+  DeadJournals dead;
+  std::string history = resolve_path(history_out);
   std::string folder = folder_of(history);
   std::string prefix = journal_prefix(history);
   // Journals a kill left half written, before their name was given.
@@ -284,10 +284,10 @@ void finish_dead_journals(RunState& run) {
     j.fd = open_unlocked_file(j.path);
     if (j.fd < 0) continue;  // its run is still at work
     std::string text;
-    if (!read_whole_open_file(j.fd, text)) cannot_finish(run, j.path, errno);
+    if (!read_whole_open_file(j.fd, text)) cannot_finish(console, j.path, errno);
     parse_journal(text, j);
     if (j.whole && blocks_committed(j)) {
-      publish_dead_run(run, j);
+      publish_dead_run(console, j, dead);
     } else {
       // Its blocks never reached the history: its logs are counted again,
       // and what it made goes.
@@ -296,6 +296,7 @@ void finish_dead_journals(RunState& run) {
     }
     remove_journal(j);
   }
+  return dead;
 }
 
 std::set<std::string> journal_named_files(const std::string& history) {

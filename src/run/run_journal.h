@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "platform/files.h"
 #include "platform/made_files.h"
-
-struct RunState;
 
 struct JournalLog {
   std::string shown;     // the path as the program names it
@@ -56,9 +55,15 @@ bool journal_echotossed(Journal& journal);
 // Removes the journal (everything it names is done, or undone).
 void remove_journal(Journal& journal);
 
-// Finishes or removes the journals of dead runs beside the history file of
-// -l. A journal that cannot be finished ends the run with status 1.
-void finish_dead_journals(RunState& run);
+// What finishing the journals of dead runs came to.
+struct DeadJournals {
+  bool logs_deleted = false;  // a log such a journal named was deleted (it was counted)
+};
+
+// Finishes or removes the journals of dead runs beside the history file
+// `history_out` of -l. A journal that cannot be finished ends the run with
+// status 1.
+DeadJournals finish_dead_journals(Console& console, const std::string& history_out);
 
 // The operating system paths every journal beside the history file names
 // (made files): temporary files that must not be taken for stale ones.

@@ -8,78 +8,55 @@
 #include "history/history_writer.h"
 #include "log/log_files.h"
 #include "log/log_reader.h"
-#include "output/message_writer.h"
-#include "output/report_writer.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "reports/report_driver.h"
+#include "reports/report_stage.h"
 #include "run/banner.h"
 #include "run/command_line.h"
-#include "run/data_outputs.h"
 #include "run/log_deletion_stage.h"
 #include "run/log_refusals.h"
-#include "run/long_options.h"
-#include "run/period_options.h"
 #include "run/publication.h"
 #include "run/run_journal.h"
 #include "stats/tables.h"
 
-// Merging a history file into the block appended to it would store every
-// figure of it a second time.
-static void refuse_same_history_file(RunState& run) {
-  const RunSettings& settings = run.settings;
-  FileId appended;
-  if (!file_id(settings.history_out, appended)) return;
-  std::string prefix = path_prefix(settings.history_in);
-  for (const FoundFile& file : find_files(settings.history_in)) {
-    FileId read;
-    if (file_id(prefix + file.name, read) && read == appended)
-      fatal(run.console, "history file %s is both read (-i) and appended (-l), refused\n",
-            ascii_lower(settings.history_out).c_str());
-  }
-}
-
 int run_program(RunState& run, int argc, const char* const* argv) {
   RunSettings& settings = run.settings;
-  EarlyOptions start;
   run.started_seconds = time_now();
   run.started = local_time_at(run.started_seconds);
-  start.period.today = day_of_local_time(run.started);
-  EarlyOptions early = scan_long_options(run.console, argc, argv, start);
-  if (early.version) {
-    console_print(run.console, "%s\n", kVersion);
-    finish(run.console, 0);
-  }
-  if (early.help) {
-    print_banner(run.console);
-    show_long_help(run.console);
-  }
+  CommandLine line = read_command_line(argc, argv, day_of_local_time(run.started));
+  decide_before_banner(run.console, line);
   // Standard output carries a report, the JSON document or the page; the
   // console lines go beside it.
-  if (early.console_on_stderr || early.json_to_stdout || early.html_to_stdout)
+  if (line.console_on_stderr || line.json_to_stdout || line.html_to_stdout)
     run.console.out = stderr;
-  run.console.quiet = early.quiet;
+  run.console.quiet = line.quiet;
   if (!run.console.quiet) print_banner(run.console);
-  start_period(run, early.period);
+  settings = std::move(line.settings);
+  if (settings.period_selected) {
+    run.period.active = true;
+    run.period.dates = PeriodDates{settings.period_first, settings.period_last};
+    console_info(run.console, "selecting days from %s to %s\n",
+                 day_text(settings.period_first).text, day_text(settings.period_last).text);
+  }
 
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
-  parse_command_line(run, argc, argv);
+  tell_command_line(run.console, line);
+  refuse_misplaced_files(run.console, settings);
   // How the log stage read the logs goes to a file for a test (HACKING.md).
   if (const char* counts = std::getenv("CAIRNLOG_PARALLEL_COUNTS"))
     settings.parallel_counts_file = counts;
-  if (!settings.write_report_file && !settings.message_mode && !data_outputs_requested(run))
-    settings.write_report_file = 1;
-  check_data_outputs(run);
-  refuse_misplaced_files(run);
 
-  if (settings.read_history && settings.write_history) refuse_same_history_file(run);
+  if (settings.read_history && settings.write_history)
+    refuse_same_history_file(run.console, settings);
   // What a killed run committed is published, and what it made and did not
   // commit removed, before this run does any work of its own.
-  if (settings.write_history) finish_dead_journals(run);
+  if (settings.write_history)
+    run.logs_deleted_by_journal =
+        finish_dead_journals(run.console, settings.history_out).logs_deleted;
   if (settings.write_history) {
     EarlierPositions earlier = read_history_positions(settings.history_out);
     run.earlier_positions = std::move(earlier.positions);
@@ -89,7 +66,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.read_history) merge_history(run.console, run.stats, run.period, settings.history_in);
   // A log hidden by a run killed while deleting it is back before its
   // folder is read (a named pattern's already when it was checked).
-  if (!settings.log_file_given) restore_hidden_logs_for(run, settings.log_file);
+  if (!settings.log_file_given) restore_hidden_logs_for(run.console, settings.log_file);
   if (!settings.read_history || settings.log_file_given) read_logs(run);
   order_dates(run.stats);
   // From here the outputs are made under temporary names; their console
@@ -101,17 +78,14 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.report_runtime || settings.report_zero) {
     run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,
                            std::span<char>(run.line_buffer.get(), kLineBufferSize));
-    settings.areas_loaded = run.areas.loaded;
   }
-  ReportContext out = report_context(run);
   if (run.stats.dates.count() > 0)
-    run_reports(out, run.stats, run.model, settings.write_report_file || settings.message_mode);
+    run.model = build_report_model(run.console, run.stats, settings, run.areas.loaded);
   else
     console_print(run.console, "No log data found!\n");
-
-  message_finish_series(out, run.made);
-  if (!close_report_file(out, run.made)) run.report_write_failed = true;
-  if (!run.made.failed) make_data_outputs(run, run.made);
-  int status = finish_night(run, 0);
+  run.outputs = make_outputs(run.console, settings, run.model, run.started);
+  Night night{settings,          run.outputs,         run.unparsed, run.logs_read,
+              run.pending_blocks, run.history_seen, run.started};
+  int status = finish_night(run.console, night);
   return console_end_status(run.console, status);
 }

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "areas/areas_file.h"
-#include "output/message_writer.h"
-#include "output/report_writer.h"
-#include "output/report_context.h"
 #include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
 #include "platform/files.h"
-#include "platform/made_files.h"
+#include "render/output_stage.h"
 #include "history/history_writer.h"
 #include "log/log_file_read.h"
 #include "log/unparsed_lines.h"
@@ -35,11 +32,7 @@ struct RunState {
   StatsStore stats;
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
   std::vector<LogFileRead> logs_read;
-  ReportWriter report;
-  MessageWriter messages;
   ReportModel model;  // the reports of the run, once computed
-  bool history_write_failed = false;  // the history block could not be written
-  bool report_write_failed = false;   // the report file had a write error
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
@@ -51,10 +44,5 @@ struct RunState {
   PendingBlocks pending_blocks;        // with -l, until the commit
   AreasRead areas;                     // what the areas stage came to
   bool logs_deleted_by_journal = false;  // finishing a killed run's night deleted logs
-  MadeFiles made;                      // the outputs made, until they are published
+  MadeOutputs outputs;                 // the outputs made, until they are published
 };
-
-// The part of the run that writing report text uses.
-inline ReportContext report_context(RunState& run) {
-  return ReportContext{run.console, run.settings, run.report, run.messages};
-}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/long_options.h"
+#include "run/option_table.h"
 #include "test_support.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST(ManualPage, DescribesEveryLongOptionInTheUsualSections) {
     }
     return false;
   };
-  for (const LongOption& option : long_options())
+  for (const Option& option : long_options())
     EXPECT_TRUE(names(option.name)) << "--" << option.name;
   // --help lists them in the order of their items here (the lines after
   // .TP or .TQ).
@@ -125,7 +125,7 @@ TEST(ManualPage, DescribesEveryLongOptionInTheUsualSections) {
   for (size_t i = 1; i < section.size(); ++i) {
     if (section[i - 1] != ".TP" && section[i - 1] != ".TQ") continue;
     const std::string& item = section[i];
-    for (const LongOption& option : long_options()) {
+    for (const Option& option : long_options()) {
       std::string name = "\\-\\-";
       for (char c : option.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
       bool names_it = item.find(name + " ") != std::string::npos ||
@@ -134,7 +134,7 @@ TEST(ManualPage, DescribesEveryLongOptionInTheUsualSections) {
         listed.emplace_back(option.name);
     }
   }
-  for (const LongOption& option : long_options()) table.emplace_back(option.name);
+  for (const Option& option : long_options()) table.emplace_back(option.name);
   EXPECT_EQ(listed, table);
   // The sections every manual page has, in their usual order.
   const std::vector<std::string> usual = {"NAME",        "SYNOPSIS", "DESCRIPTION", "OPTIONS",

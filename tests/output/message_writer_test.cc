@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "output/report_writer.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "test_support.h"
 
 static uint16_t word_at(const std::array<uint8_t, kMessageHeaderSize>& h, size_t offset) {
@@ -71,7 +71,7 @@ TEST(MessageHeader, PartThreeAtTwentyFivePastTwo) {
 
 struct MessageSeriesTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
+  TextRun run;
   ReportContext out{run.console, run.settings, run.report, run.messages};
   std::string console_text;
   void SetUp() override {
@@ -109,12 +109,12 @@ TEST_F(MessageSeriesTest, NumbersFollowTheHighestPresent) {
       else
         write_file(d.file(name), "x");
     }
-    RunState r;
+    TextRun r;
     std::string o;
     r.console.capture = &o;
     r.settings.message_mode = 1;
     r.settings.message_dir = d.path;
-    ReportContext out = report_context(r);
+    ReportContext out = text_context(r);
     message_text(out, "hello\r");
     message_end_part(out);
     EXPECT_TRUE(publish_outputs(r));
@@ -150,12 +150,12 @@ TEST_F(MessageSeriesTest, AMissingFolderOrNoNumberLeftMakesNoPart) {
   EXPECT_EQ(errors, "cairnlog: cannot write " + dir.file("nowhere") + "/: No such file or directory\n");
   // Ten numbers taken, none of them a file: the part is made, and finds no
   // number when it is published.
-  RunState again;
+  TextRun again;
   again.console.capture = &console_text;
   again.console.capture_err = &errors;
   again.settings.message_mode = 1;
   again.settings.message_dir = dir.path;
-  ReportContext out2 = report_context(again);
+  ReportContext out2 = text_context(again);
   for (int number = 2; number <= 11; ++number)
     mkdir(dir.file(std::to_string(number) + ".MSG").c_str(), 0755);
   message_text(out2, "x");
@@ -163,11 +163,11 @@ TEST_F(MessageSeriesTest, AMissingFolderOrNoNumberLeftMakesNoPart) {
   // No room for the part at all: the run ends when it starts.
   write_file(dir.file("32767.MSG"), "x");
   auto start_part = [&] {
-    RunState third;
+    TextRun third;
     third.console = stderr_console();
     third.settings.message_mode = 1;
     third.settings.message_dir = dir.path;
-    ReportContext out3 = report_context(third);
+    ReportContext out3 = text_context(third);
     message_text(out3, "x");
   };
   EXPECT_EXIT(start_part(), ::testing::ExitedWithCode(1), "Could not create message in");

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "output/message_writer.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "stats/tables.h"
 #include "test_support.h"
 
 struct ReportWriterTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
+  TextRun run;
   ReportContext out{run.console, run.settings, run.report, run.messages};
   std::string console_text;
   void SetUp() override {
@@ -89,14 +89,14 @@ TEST_F(ReportWriterTest, MessagesOnlyNeverOpensTheFile) {
 }
 
 TEST(ReportFileErrors, FailedWriteIsReportedAtClose) {
-  RunState run;
+  TextRun run;
   std::string console_text, errors;
   run.console.capture = &console_text;
   run.console.capture_err = &errors;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/dev/full";
   add_date(run.stats, run.console, "d");
-  ReportContext out = report_context(run);
+  ReportContext out = text_context(run);
   report_text(out, std::string(40000, 'x'));
   EXPECT_FALSE(publish_outputs(run));
   EXPECT_EQ(errors, "cairnlog: cannot write /dev/full: No space left on device\n");
@@ -104,13 +104,13 @@ TEST(ReportFileErrors, FailedWriteIsReportedAtClose) {
 }
 
 TEST(ReportFileErrors, AnUncreatableFileIsNotMade) {
-  RunState run;
+  TextRun run;
   std::string console_text, errors;
   run.console.capture = &console_text;
   run.console.capture_err = &errors;
   run.settings.write_report_file = 1;
   run.settings.report_file = "/nonexistent-dir/X.RPT";
-  ReportContext out = report_context(run);
+  ReportContext out = text_context(run);
   report_end_line(out);
   report_text(out, "more");
   EXPECT_FALSE(publish_outputs(run));

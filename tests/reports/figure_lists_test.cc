@@ -12,7 +12,7 @@
 #include "csv/csv_files.h"
 #include "html/html_page.h"
 #include "json/json_document.h"
-#include "reports/report_driver.h"
+#include "reports/report_stage.h"
 #include "report_test_fixture.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(FigureListsTest, EveryOutputNamesTheFiguresOfTheLists) {
   settings.report_runtime = settings.report_network = settings.report_dupes = 1;
   settings.report_traffic = settings.report_zero = 1;
   settings.show_outbound = 1;  // the page's network table with every column
-  run_reports(out, run.stats, run.model, false);
+  run.model = build_report_model(run.console, run.stats, settings, run.areas_loaded);
 
   Json doc = Json::parse(json_document(run.model, settings, std::tm{}));
   EXPECT_EQ(keys(doc["days"][0]), data_keys(kDayFigures));

@@ -12,7 +12,7 @@
 #include "output/report_writer.h"
 #include "reports/reports.h"
 #include "reports/table_order.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "stats/tables.h"
 #include "test_support.h"
 
@@ -52,7 +52,7 @@ inline void add_nodes(StatsStore& store, Console& console, const std::vector<Nod
 
 struct ReportTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
+  TextRun run;
   std::string console;
   std::string report_name = "OUT.RPT";
   ReportContext out{run.console, run.settings, run.report, run.messages};
@@ -60,7 +60,7 @@ struct ReportTest : ::testing::Test {
   void SetUp() override { fresh_run(); }
   // The state of a new run writing only the report file.
   void fresh_run() {
-    run = RunState();
+    run = TextRun();
     console.clear();
     run.console.capture = &console;
     run.settings.write_report_file = 1;
@@ -82,7 +82,7 @@ struct ReportTest : ::testing::Test {
   const RunModel& run_model() {
     // The run holds its console while the outputs are made.
     console_hold(run.console);
-    run.model.run = build_run_model(run.stats, run.settings);
+    run.model.run = build_run_model(run.stats, run.areas_loaded);
     run.report.heading.first_day = run.model.run.first_day;
     run.report.heading.last_day = run.model.run.last_day;
     return run.model.run;
@@ -106,7 +106,7 @@ struct ReportTest : ::testing::Test {
   }
   void render_zero() {
     run_model();
-    zero_traffic_report(out, build_zero_traffic_model(table_order(run.stats.areas), run.settings));
+    zero_traffic_report(out, build_zero_traffic_model(table_order(run.stats.areas), run.settings, run.areas_loaded));
   }
   // Ends the open message part and the report file, and reads the file.
   std::string finish_report() {

@@ -2,14 +2,14 @@
 
 #include "output/report_writer.h"
 #include "reports/reports.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "stats/tables.h"
 #include "test_support.h"
 
 struct RuntimeReportTest : ::testing::Test {
   ScopedTempDir dir;
   std::string console;
-  RunState run;
+  TextRun run;
   ReportContext out{run.console, run.settings, run.report, run.messages};
 
   RuntimeReportTest() {
@@ -30,7 +30,7 @@ struct RuntimeReportTest : ::testing::Test {
   }
   void render_runtime() {
     console_hold(run.console);  // as the run holds it while the outputs are made
-    RunModel period = build_run_model(run.stats, run.settings);
+    RunModel period = build_run_model(run.stats, run.areas_loaded);
     run.report.heading.first_day = period.first_day;
     run.report.heading.last_day = period.last_day;
     runtime_report(out, period, build_runtime_model(run.stats, period, run.settings, run.console));
@@ -152,7 +152,7 @@ TEST_F(RuntimeReportTest, CalculatedLinesOnlyWithCalculatedTraffic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run = RunState{};
+    run = TextRun{};
     run.console = Console{stdout, &console};
     run.settings.write_report_file = 1;
     run.settings.report_file = dir.file("CAIRNLOG.RPT");

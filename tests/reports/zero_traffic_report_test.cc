@@ -8,9 +8,10 @@
 
 #include "output/message_writer.h"
 #include "output/report_writer.h"
-#include "reports/report_driver.h"
+#include "reports/report_stage.h"
+#include "reports/text_reports.h"
 #include "reports/reports.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "stats/tables.h"
 #include "report_test_fixture.h"
 #include "test_support.h"
@@ -27,7 +28,7 @@ struct ZeroTrafficReportTest : ReportTest {
   // the areas file read.
   void fresh_run() {
     ReportTest::fresh_run();
-    run.settings.areas_loaded = 1;
+    run.areas_loaded = 1;
     add_date(run.stats, run.console, "1994-01-17");
   }
   void add_quiet_areas(int count, const char* format = "AREA%04d") {
@@ -140,7 +141,7 @@ TEST_F(ZeroTrafficReportTest, AllAreasSentence) {
     SCOPED_TRACE(c.sentence);
     fresh_run();
     run.settings.zero_threshold = c.threshold;
-    run.settings.areas_loaded = c.areas_loaded;
+    run.areas_loaded = c.areas_loaded;
     for (int i = 0; i < c.areas; ++i) add_areas({{"A" + std::to_string(i), c.threshold + 1}});
     std::string text = report();
     std::string heading = std::string(20, ' ') + "EchoMail Processing Log of Activity for \n\n";
@@ -203,7 +204,8 @@ TEST_F(ZeroTrafficReportTest, ListFollowsTheTableOrder) {
     add_areas(areas);
     run.settings.report_traffic = c.traffic_first;
     run.settings.report_zero = 1;
-    run_reports(out, run.stats, run.model, true);
+    run.model = build_report_model(run.console, run.stats, run.settings, run.areas_loaded);
+    write_text_reports(out, run.model);
     std::string text = finish_report();
     EXPECT_EQ(split_lines(text, '\n').back(), c.names);
   }

@@ -54,9 +54,11 @@ Fields fields_of(const RunSettings& s) {
   };
 }
 
-// The settings that differ from the defaults.
+// The settings that differ from the defaults of a command line that names
+// no output (the report file is written).
 Fields changed(const RunSettings& s) {
   Fields defaults = fields_of(RunSettings{});
+  defaults["write_report_file"] = "1";
   Fields out;
   for (const auto& [k, v] : fields_of(s))
     if (defaults[k] != v) out[k] = v;
@@ -74,7 +76,7 @@ struct ParseCase {
   std::string console;
 };
 
-TEST(ParseCommandLine, SwitchesAndArguments) {
+TEST(ReadCommandLine, SwitchesAndArguments) {
   ScopedTempDir temp;
   write_file(temp.file("cairn.log"), "");
   const std::string relative = std::filesystem::relative(temp.path).string();
@@ -153,11 +155,15 @@ TEST(ParseCommandLine, SwitchesAndArguments) {
       {{"/K", "-w"}, {{"delete_logs", "1"}, {"show_outbound", "1"}}, ""},
       {{"-o", "out.rpt", "-oSecond.rpt"},
        {{"write_report_file", "2"}, {"report_file", "SECOND.RPT"}}, ""},
-      {{"-o"}, {{"write_report_file", "1"}}, ""},
-      {{"-m", "./msgs"}, {{"message_mode", "1"}, {"message_dir", "./MSGS"}}, ""},
-      {{"-mC:\\Msg\\Coord"}, {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\COORD"}}, ""},
-      {{"-m  c:\\msg\\"}, {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\"}}, ""},
-      {{"-m"}, {{"message_mode", "1"}}, ""},
+      {{"-o"}, {}, ""},
+      {{"-m", "./msgs"},
+       {{"message_mode", "1"}, {"message_dir", "./MSGS"}, {"write_report_file", "0"}}, ""},
+      {{"-mC:\\Msg\\Coord"},
+       {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\COORD"}, {"write_report_file", "0"}},
+       ""},
+      {{"-m  c:\\msg\\"},
+       {{"message_mode", "1"}, {"message_dir", "C:\\MSG\\"}, {"write_report_file", "0"}}, ""},
+      {{"-m"}, {{"message_mode", "1"}, {"write_report_file", "0"}}, ""},
       {{"/", "-b", "/1x"}, {},
        "unknown command line switch: /\n"
        "unknown command line switch: -b\nunknown command line switch: /1x\n"},
@@ -168,11 +174,11 @@ TEST(ParseCommandLine, SwitchesAndArguments) {
     SCOPED_TRACE(args.size() > 1 ? args[1] : "");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    RunState run;
+    CommandLine line = read_command_line(static_cast<int>(argv.size()), argv.data(), 0);
     std::string out;
-    run.console.capture = &out;
-    parse_command_line(run, static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(changed(run.settings), c.changes);
+    Console console{stdout, &out};
+    tell_command_line(console, line);
+    EXPECT_EQ(changed(line.settings), c.changes);
     EXPECT_EQ(out, replace_dir(c.console, relative));
   }
 }
@@ -244,7 +250,7 @@ struct EndingCase {
   std::string console;  // after the banner
 };
 
-TEST(ParseCommandLine, EndsTheRunWithTextAndStatus) {
+TEST(ReadCommandLine, EndsTheRunWithTextAndStatus) {
   ScopedTempDir dir;
   const std::string long_path(5000, 'p');
   const EndingCase cases[] = {
@@ -267,6 +273,10 @@ TEST(ParseCommandLine, EndsTheRunWithTextAndStatus) {
        std::string("all reports selected\nReport selection must be D|N|R|T|Z|A|X\n") + kUsage},
       {{"-sx", "-h"}, 2, std::string("EchoMail area sort order must be A|D|I|N|0\n") + kUsage},
       {{"NoSuch*.LOG"}, 1, "unable to locate file matching (NoSuch*.LOG)\n"},
+      // The lines come in the order of the arguments, up to the one that ends the run.
+      {{"NoSuch*.LOG", "-ra"}, 1, "unable to locate file matching (NoSuch*.LOG)\n"},
+      {{"-ra", "NoSuch*.LOG", "-sx"}, 1,
+       "all reports selected\nunable to locate file matching (NoSuch*.LOG)\n"},
       {{"-a" + long_path}, 1, "path too long: " + std::string(5000, 'P') + "\n"},
       {{"-i" + long_path}, 1, "path too long: " + long_path + "\n"},
   };

@@ -88,7 +88,7 @@ TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
   write_file(dir.file("CAIRN2.LOG"), std::string(kLog) + "B 01-18-1994 00:00:01 begin\r\n");
   write_file(dir.file("CAIRN3.LOG"), kLog);  // appeared after the reading: kept unread
   out.clear();
-  EXPECT_TRUE(delete_log_files(run));
+  EXPECT_TRUE(delete_log_files(run.console, run.settings, run.logs_read));
   std::string prefix = ascii_lower(dir.path);
   EXPECT_EQ(out, "deleting log file " + prefix + "/cairn.log\n" + "log file " + prefix +
                      "/cairn2.log changed while processing, not deleted\n" +

@@ -1,11 +1,12 @@
-// The long options through the real binary: what the walk before the banner
-// decides, and that a refused command line touches no file.
+// The options through the real binary: what the command line decides before
+// the banner, and that a refused command line touches no file.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "run/long_options.h"
+#include "run/help_text.h"
+#include "run/option_table.h"
 #include "test_support.h"
 
 namespace {
@@ -45,6 +46,12 @@ TEST(LongOptions, DecidedBeforeAnythingIsReadOrWritten) {
       {{"--chunk-size=0k"}, 2, "", "cairnlog: invalid value for --chunk-size: 0k\n" + kHint},
       // A separate value is taken whatever it looks like, and the walk goes on.
       {{"--unparsed", "--help", "--bogus"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
+      // What ends the run after the banner waits for the whole line.
+      {{"-rq", "--bogus"}, 2, "", "cairnlog: unknown option --bogus\n" + kHint},
+      {{"-h", "--version"}, 0, "CAIRNLog v1.0\n", ""},
+      {{"NOSUCH.LOG", "--top=x"}, 2, "", "cairnlog: invalid value for --top: x\n" + kHint},
+      {{"--top=0000000000005", "--threads=65"}, 2, "",
+       "cairnlog: invalid value for --threads: 65\n" + kHint},
   };
   ScopedTempDir dir;
   std::string help = run_binary(dir.path, {"--help"}).output;
@@ -67,11 +74,11 @@ TEST(LongOptions, TheLongHelpIsTheHelpTextAndALineForEveryOptionOfTheParser) {
   BinaryResult r = run_binary(dir.path, {"--help"});
   EXPECT_EQ(r.status, 0);
   std::string lines = "\nLong options:\n";
-  for (const LongOption& option : long_options()) {
+  for (const Option& option : long_options()) {
     std::string line = long_option_help_line(option);
     SCOPED_TRACE(line);
     std::string head = "  --" + std::string(option.name) +
-                       (option.takes_value ? "=" + std::string(option.value_name) : "") + " ..";
+                       (option.form == ValueForm::required ? "=" + std::string(option.value_name) : "") + " ..";
     EXPECT_EQ(line.rfind(head, 0), 0u);
     EXPECT_EQ(line.substr(kHelpTextColumn - 2, 2), ". ");
     EXPECT_GT(line.size(), kHelpTextColumn + 10);  // says what the option does

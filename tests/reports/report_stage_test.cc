@@ -1,4 +1,4 @@
-#include "reports/report_driver.h"
+#include "reports/report_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,19 @@
 
 #include "output/report_writer.h"
 #include "reports/run_model.h"
+#include "reports/text_reports.h"
 #include "reports/table_order.h"
 #include "reports/traffic_model.h"
 #include "reports/zero_traffic_model.h"
-#include "run/run_state.h"
+#include "text_run.h"
 #include "stats/tables.h"
 #include "test_support.h"
 
-struct ReportDriverTest : ::testing::Test {
+struct ReportStageTest : ::testing::Test {
   std::string out;
-  RunState run;
+  TextRun run;
 
-  ReportDriverTest() { run.console = Console{stdout, &out}; }
+  ReportStageTest() { run.console = Console{stdout, &out}; }
 
   void add_node_with(const std::string& address, uint32_t dest_bytes) {
     add_node(run.stats, run.console, address);
@@ -25,7 +26,7 @@ struct ReportDriverTest : ::testing::Test {
   }
 };
 
-TEST_F(ReportDriverTest, SystemAddressIsTheFirstWithMostPacketBytes) {
+TEST_F(ReportStageTest, SystemAddressIsTheFirstWithMostPacketBytes) {
   struct Node {
     std::string address;
     uint32_t dest_bytes;
@@ -52,7 +53,7 @@ TEST_F(ReportDriverTest, SystemAddressIsTheFirstWithMostPacketBytes) {
     SCOPED_TRACE(c.name);
     run.stats = StatsStore{};
     for (const Node& n : c.nodes) add_node_with(n.address, n.dest_bytes);
-    RunModel model = build_run_model(run.stats, run.settings);
+    RunModel model = build_run_model(run.stats, run.areas_loaded);
     EXPECT_EQ(model.system_address, c.address);
     EXPECT_EQ(model.system_zone, c.zone);
     EXPECT_EQ(model.system_net, c.net);
@@ -60,7 +61,7 @@ TEST_F(ReportDriverTest, SystemAddressIsTheFirstWithMostPacketBytes) {
   }
 }
 
-TEST_F(ReportDriverTest, ZonesOutOfRangeTakeTheSystemZone) {
+TEST_F(ReportStageTest, ZonesOutOfRangeTakeTheSystemZone) {
   struct Case {
     const char* before;
     const char* after;
@@ -91,13 +92,14 @@ TEST_F(ReportDriverTest, ZonesOutOfRangeTakeTheSystemZone) {
   EXPECT_EQ(nodes.current, 2);
 }
 
-TEST_F(ReportDriverTest, SystemAddressComesFromTheTextsBeforeRepair) {
+TEST_F(ReportStageTest, SystemAddressComesFromTheTextsBeforeRepair) {
   add_node_with("1:1/1", 10);
   add_node_with("9000:250/1.5", 20);
   run.settings.report_runtime = run.settings.report_network = run.settings.report_dupes = 0;
   run.settings.report_traffic = run.settings.report_zero = 0;
-  ReportContext context = report_context(run);
-  run_reports(context, run.stats, run.model, true);
+  ReportContext context = text_context(run);
+  run.model = build_report_model(run.console, run.stats, run.settings, run.areas_loaded);
+  write_text_reports(context, run.model);
   EXPECT_EQ(run.model.run.system_address, "9000:250/1.5");
   EXPECT_EQ(run.model.run.system_zone, 9000);
   EXPECT_EQ(run.report.heading.system_address, "9000:250/1.5");
@@ -126,7 +128,7 @@ TEST(AreaIsQuiet, ThresholdsZeroAndFive) {
   }
 }
 
-TEST_F(ReportDriverTest, ClassificationCountsQuietAreasAndSumsTheOthers) {
+TEST_F(ReportStageTest, ClassificationCountsQuietAreasAndSumsTheOthers) {
   struct Area {
     uint32_t in, sent, dupes;
   };
@@ -140,16 +142,16 @@ TEST_F(ReportDriverTest, ClassificationCountsQuietAreasAndSumsTheOthers) {
   }
   add_date(run.stats, run.console, "1994-01-17");
   run.settings.zero_threshold = 5;
-  RunModel period = build_run_model(run.stats, run.settings);
+  RunModel period = build_run_model(run.stats, run.areas_loaded);
   TrafficModel traffic = build_traffic_model(run.stats, period, run.settings);
   EXPECT_EQ(traffic.listed, 3u);
   EXPECT_EQ(traffic.total_in, 0x10u);  // wraps modulo 2^32
   EXPECT_EQ(traffic.total_dupes, 3u);
-  EXPECT_EQ(build_zero_traffic_model(table_order(run.stats.areas), run.settings).tags,
+  EXPECT_EQ(build_zero_traffic_model(table_order(run.stats.areas), run.settings, run.areas_loaded).tags,
             (std::vector<std::string>{"A0", "A4"}));
 }
 
-TEST_F(ReportDriverTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
+TEST_F(ReportStageTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
   ScopedTempDir dir;
   add_node_with("1:234/5", 1);
   add_date(run.stats, run.console, "1994-01-17");
@@ -159,12 +161,13 @@ TEST_F(ReportDriverTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
   run.settings.message_mode = 1;
   run.settings.message_dir = dir.path + "/";
   RunSettings& s = run.settings;
-  ReportContext context = report_context(run);
+  ReportContext context = text_context(run);
 
   // Nothing selected: no output anywhere, no part, no report file.
   s.report_runtime = s.report_network = s.report_dupes = s.report_traffic = s.report_zero = 0;
   out.clear();
-  run_reports(context, run.stats, run.model, true);
+  run.model = build_report_model(run.console, run.stats, run.settings, run.areas_loaded);
+  write_text_reports(context, run.model);
   EXPECT_TRUE(run.model.built);
   EXPECT_EQ(run.model.run.days, 1u);
   EXPECT_TRUE(run.model.traffic.rows.empty());
@@ -176,7 +179,8 @@ TEST_F(ReportDriverTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
 
   // Without text the models are still built, and nothing is written.
   s.report_network = s.report_dupes = s.report_traffic = s.report_zero = 1;
-  run_reports(context, run.stats, run.model, false);
+  run.model = build_report_model(run.console, run.stats, run.settings, run.areas_loaded);
+  tell_report_notes(run.console, run.model);
   EXPECT_EQ(run.model.network.rows.size(), 1u);
   EXPECT_EQ(run.model.traffic.rows.size(), 1u);
   EXPECT_EQ(run.model.zero.tags, std::vector<std::string>{"QUIET"});
