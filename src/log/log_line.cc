@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "log/next_word.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -103,8 +104,8 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
   state.local_node = store.nodes.current;
 }
 
-DateStats& day(StatsStore& store) { return store.dates.current_record(); }
-NodeStats& node(StatsStore& store) { return store.nodes.current_record(); }
+DateStats& current_day(StatsStore& store) { return store.dates.current_record(); }
+NodeStats& current_node(StatsStore& store) { return store.nodes.current_record(); }
 
 // A run begin or end line: the day of the lines after it.
 void run_line(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
@@ -117,7 +118,7 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
              std::string_view line) {
   run_line(store, console, state, words);
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   ++d.run_count;
   ScanCursor at;
   uint32_t seconds = 0;
@@ -146,20 +147,20 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
-    ++node(store).packet_count;
+    ++current_node(store).packet_count;
     return false;
   }
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   d.packet_bytes += size;
   ++d.packet_count;
   std::string_view address;
   if (find_literal(line, " D=", at) && scan_word_after(at, " D=", address)) {
     look_up_node(store, console, address);
-    node(store).dest_bytes += size;
+    current_node(store).dest_bytes += size;
   }
   if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
   look_up_node(store, console, address);
-  NodeStats& origin = node(store);
+  NodeStats& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
   return true;
@@ -169,7 +170,7 @@ bool mail_bundle(StatsStore& store, std::string_view line) {
   ScanCursor at;
   uint32_t bytes = 0;
   if (!find_literal(line, "; ", at) || !scan_number_after(at, "; ", bytes)) return false;
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   d.bundle_bytes += bytes;
   ++d.bundle_count;
   return true;
@@ -215,13 +216,13 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   area.echo_sent += sent;
   area.echo_dupes += dupes;
 
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   d.echo_in += in;
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
   if (!state.context.origin_known) look_up_local_node(store, console, state);
-  NodeStats& n = node(store);
+  NodeStats& n = current_node(store);
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;
@@ -300,8 +301,8 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
       if (!equal_folded(words.second, "Netmail") && !equal_folded(words.third, "addressed"))
         return false;
       if (!netmail_count(line, n)) return false;
-      day(store).netmail_in += n;
-      if (state.context.origin_known) node(store).netmail_in += n;
+      current_day(store).netmail_in += n;
+      if (state.context.origin_known) current_node(store).netmail_in += n;
       return true;
     case '%':
       if (no_day) return false;
@@ -309,8 +310,8 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
       if (!equal_folded(words.second, "PACK:") || !equal_folded(words.third, "Sent"))
         return false;
       if (!netmail_count(line, n)) return false;
-      day(store).netmail_out += n;
-      if (state.context.origin_known) node(store).netmail_out += n;
+      current_day(store).netmail_out += n;
+      if (state.context.origin_known) current_node(store).netmail_out += n;
       return true;
     default:
       return false;

@@ -138,22 +138,6 @@ struct StatsStore {
   std::vector<std::unique_ptr<uint32_t[]>> daily_in;
 };
 
-// Makes row `slot` of the daily counts (all zero).
-uint32_t* add_daily_row(StatsStore& store, int slot);
-
-// The messages tossed into `area` (a record of `store`) on the day of
-// `slot` (below kDailySlots), and the counter itself.
-inline uint32_t area_daily_in(const StatsStore& store, const AreaStats& area, int slot) {
-  size_t k = static_cast<size_t>(slot);
-  return k < store.daily_in.size() && store.daily_in[k] ? store.daily_in[k][area.number] : 0;
-}
-inline uint32_t& area_daily_in_slot(StatsStore& store, const AreaStats& area, int slot) {
-  size_t k = static_cast<size_t>(slot);
-  uint32_t* row = k < store.daily_in.size() ? store.daily_in[k].get() : nullptr;
-  if (!row) row = add_daily_row(store, slot);
-  return row[area.number];
-}
-
 // The area tag of a duplicate list entry.
 inline std::string_view dupe_tag(const StatsStore& store, const DupeEntry& entry) {
   return store.dupe_tags.tags[entry.tag];

@@ -71,13 +71,6 @@ void add_area(StatsStore& store, Console& console, std::string_view tag) {
   append_record(store.areas, std::move(record), kAreaExactAt, kAreaCapacity);
 }
 
-uint32_t* add_daily_row(StatsStore& store, int slot) {
-  size_t k = static_cast<size_t>(slot);
-  if (store.daily_in.size() <= k) store.daily_in.resize(k + 1);
-  store.daily_in[k] = std::make_unique<uint32_t[]>(kAreaCapacity);
-  return store.daily_in[k].get();
-}
-
 bool find_node(StatsStore& store, std::string_view address) {
   return find_in(store.nodes, address, kNodeExactAt, kNodeCapacity);
 }
