@@ -115,5 +115,5 @@ std::string message_part_line(const MadeFile& part, int16_t number);
 bool append_echotoss(const MessageFolder& folder, const std::string& path,
                      const std::string& line);
 // Removes the temporary files of dead runs from the folder, but those in
-// `keep` (operating system paths).
+// `keep` (operating system paths as canonical_path gives them).
 void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep);

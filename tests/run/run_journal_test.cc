@@ -106,6 +106,32 @@ TEST_F(DeadRun, WithoutItsBlocksInTheHistoryWhatItMadeGoes) {
   EXPECT_FALSE(file_exists(journal.path));
 }
 
+TEST_F(DeadRun, OtherRunsIntoTheSameFolderLeaveItsPartsForTheFinish) {
+  // Before the next nightly run, other runs post into the message folder,
+  // named otherwise: one beside the history, and a monthly report from
+  // another folder that reads the nightly history through -i.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  mkdir(dir.file("MONTHLY").c_str(), 0755);
+  struct Case {
+    std::string where;
+    std::vector<std::string> args;
+  } cases[] = {
+      {dir.path, {"CAIRN.LOG", "-m./MSGS", "-rr", "-oO.RPT"}},
+      {dir.file("MONTHLY"), {"-i../CAIRNLOG.DAT", "-m../MSGS", "-rr", "-oM.RPT"}},
+  };
+  for (const Case& c : cases) {
+    BinaryResult other = run_binary(c.where, c.args);
+    ASSERT_EQ(other.status, 0) << other.output << other.errors;
+    EXPECT_TRUE(file_exists(dir.file("MSGS/.cairnlog-part-99999-1.tmp"))) << c.args[1];
+  }
+  BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});
+  EXPECT_EQ(r.status, 0) << r.output << r.errors;
+  EXPECT_NE(r.output.find("writing message part 1 to MSGS/4.MSG [Runtime Statistics]\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(names(dir.file("MSGS")), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+}
+
 TEST_F(DeadRun, AJournalThatCannotBeFinishedStopsEveryRunUntilItCan) {
   write_file(dir.file("CAIRNLOG.DAT"), kBlock);
   std::filesystem::remove_all(dir.file("MSGS"));
