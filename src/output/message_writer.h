@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct MessageFolder {
   std::string path;    // its operating system path, "" or ending in '/'
   std::unordered_set<std::string> taken;  // lower-case names of its entries ending in .msg
   int16_t highest = 1;  // the highest number present, then the last one taken
+  // The number of each N.msg present by its inode, once a part is looked
+  // for among them (a dead run's, maybe linked already).
+  std::unordered_map<unsigned long long, int16_t> numbers_by_inode;
+  bool inodes_read = false;
 };
 
 struct MessageWriter {

@@ -148,9 +148,13 @@ bool write_journal(Journal& journal, const std::string& history, const std::stri
   return journal.fd >= 0;
 }
 
-bool journal_published(Journal& journal, size_t file) {
-  if (file < journal.published.size()) journal.published[file] = true;
-  return append_record(journal.fd, record({"published", number(static_cast<long long>(file))}));
+bool journal_published(Journal& journal, std::span<const size_t> files) {
+  std::string records;
+  for (size_t file : files) {
+    if (file < journal.published.size()) journal.published[file] = true;
+    records += record({"published", number(static_cast<long long>(file))});
+  }
+  return append_record(journal.fd, records);
 }
 
 bool journal_committed(Journal& journal, int64_t offset) {
@@ -247,12 +251,13 @@ static void publish_dead_run(Console& console, Journal& j, DeadJournals& dead) {
   console_print(console, "publishing the outputs of the run of %s\n", j.day.c_str());
   Publisher publisher(console);
   publisher.finishing = true;
+  publisher.journal = &j;
   for (size_t i = 0; i < j.files.size(); ++i) {
     if (j.published[i] || j.files[i].kind == MadeKind::standard_output) continue;
-    if (!publish_made_file(publisher, j.files[i]))
+    if (!publish_made_file(publisher, j.files[i], i))
       cannot_finish(console, publisher.failed, publisher.error);
-    if (!journal_published(j, i)) cannot_finish(console, j.path, errno);
   }
+  if (!settle_publications(publisher)) cannot_finish(console, publisher.failed, publisher.error);
   if (!j.echotoss_path.empty() && !j.echotoss_done) {
     if (!append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
       cannot_finish(console, j.echotoss_shown, errno);

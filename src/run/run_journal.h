@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,9 @@ struct Journal {
 // could not be written.
 bool write_journal(Journal& journal, const std::string& history, const std::string& day);
 
-// Records a publication; false (errno set) when the record could not be
-// written.
-bool journal_published(Journal& journal, size_t file);
+// Records publications (of the files of those indices) in one write;
+// false (errno set) when the record could not be written.
+bool journal_published(Journal& journal, std::span<const size_t> files);
 bool journal_committed(Journal& journal, int64_t offset);
 bool journal_echotossed(Journal& journal);
 
