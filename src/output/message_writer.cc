@@ -521,12 +521,50 @@ std::string message_part_line(const MadeFile& part, int16_t number) {
                      part.folder.c_str(), number, part.title.c_str());
 }
 
+// Where the echotoss file lies: `name` in the message folder when it is
+// there, otherwise the operating system path `os`.
+struct EchotossPlace {
+  bool in_folder = false;
+  std::string name;
+  std::string os;
+};
+
+static EchotossPlace echotoss_place(const MessageFolder& folder, const std::string& path) {
+  EchotossPlace place;
+  place.os = resolve_path(path);
+  size_t slash = place.os.rfind('/');
+  place.name = slash == std::string::npos ? place.os : place.os.substr(slash + 1);
+  std::string where = slash == std::string::npos ? "" : place.os.substr(0, slash + 1);
+  place.in_folder = folder.fd >= 0 && same_folder(folder.fd, where);
+  return place;
+}
+
 bool append_echotoss(const MessageFolder& folder, const std::string& path,
                      const std::string& line) {
-  std::string os = resolve_path(path);
-  size_t slash = os.rfind('/');
-  std::string name = slash == std::string::npos ? os : os.substr(slash + 1);
-  std::string where = slash == std::string::npos ? "" : os.substr(0, slash + 1);
-  if (folder.fd >= 0 && same_folder(folder.fd, where)) return append_in(folder.fd, name, line);
-  return append_line(os, line);
+  EchotossPlace place = echotoss_place(folder, path);
+  if (place.in_folder) return append_in(folder.fd, place.name, line);
+  return append_line(place.os, line);
+}
+
+static int open_echotoss(const MessageFolder& folder, const std::string& path) {
+  EchotossPlace place = echotoss_place(folder, path);
+  return place.in_folder ? open_for_reading_in(folder.fd, place.name)
+                         : open_for_reading(place.os);
+}
+
+int64_t echotoss_size(const MessageFolder& folder, const std::string& path) {
+  int fd = open_echotoss(folder, path);
+  long long size = fd >= 0 ? open_file_size(fd) : 0;
+  close_file(fd);
+  return size > 0 ? size : 0;
+}
+
+bool echotoss_holds(const MessageFolder& folder, const std::string& path, int64_t offset,
+                    const std::string& line) {
+  int fd = open_echotoss(folder, path);
+  if (fd < 0) return false;
+  std::string there(line.size(), '\0');
+  long got = read_file_at(fd, there.data(), there.size(), offset);
+  close_file(fd);
+  return got == static_cast<long>(line.size()) && there == line;
 }

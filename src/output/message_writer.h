@@ -119,6 +119,13 @@ std::string message_part_line(const MadeFile& part, int16_t number);
 // through the folder. False when it could not be written.
 bool append_echotoss(const MessageFolder& folder, const std::string& path,
                      const std::string& line);
+// The size of the echotoss file, reached the same way; 0 when it is missing
+// or cannot be read.
+int64_t echotoss_size(const MessageFolder& folder, const std::string& path);
+// Whether the echotoss file holds `line` at `offset`: a line appended by a
+// run killed before it could record that.
+bool echotoss_holds(const MessageFolder& folder, const std::string& path, int64_t offset,
+                    const std::string& line);
 // Removes the temporary files of dead runs from the folder, but those in
 // `keep` (operating system paths).
 void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep);

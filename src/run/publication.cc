@@ -139,6 +139,8 @@ int finish_night(Console& console, const Night& night) {
   if (published && !settle_publications(publisher)) published = false;
   console_release(console);
   if (published && echotoss_due(settings, publisher)) {
+    if (journal.fd >= 0)
+      journal_echotossing(journal, echotoss_size(publisher.folder, settings.echotoss_file));
     if (!append_echotoss(publisher.folder, settings.echotoss_file, settings.echotoss_area + "\n")) {
       console_print(console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
       status = 1;

@@ -162,6 +162,11 @@ bool journal_committed(Journal& journal, int64_t offset) {
   return append_record(journal.fd, record({"commit", number(offset)}));
 }
 
+bool journal_echotossing(Journal& journal, int64_t size_before) {
+  journal.echotoss_from = size_before;
+  return append_record(journal.fd, record({"echotossing", number(size_before)}));
+}
+
 bool journal_echotossed(Journal& journal) {
   journal.echotoss_done = true;
   return append_record(journal.fd, "echotossed\n");
@@ -215,6 +220,8 @@ static void parse_journal(const std::string& text, Journal& j) {
     } else if (kind == "published" && f.size() >= 2) {
       size_t index = static_cast<size_t>(to_number(f[1]));
       if (index < j.published.size()) j.published[index] = true;
+    } else if (kind == "echotossing" && f.size() >= 2) {
+      j.echotoss_from = to_number(f[1]);
     } else if (kind == "echotossed") {
       j.echotoss_done = true;
     }
@@ -259,7 +266,9 @@ static void publish_dead_run(Console& console, Journal& j, DeadJournals& dead) {
   }
   if (!settle_publications(publisher)) cannot_finish(console, publisher.failed, publisher.error);
   if (!j.echotoss_path.empty() && !j.echotoss_done) {
-    if (!append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
+    bool appended = j.echotoss_from >= 0 && echotoss_holds(publisher.folder, j.echotoss_path,
+                                                           j.echotoss_from, j.echotoss_line);
+    if (!appended && !append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
       cannot_finish(console, j.echotoss_shown, errno);
     if (!journal_echotossed(j)) cannot_finish(console, j.path, errno);
   }

@@ -38,6 +38,7 @@ struct Journal {
   std::string echotoss_path;  // absolute; empty when no line is due
   std::string echotoss_shown;
   std::string echotoss_line;
+  int64_t echotoss_from = -1;  // the echotoss file's size just before the line was appended
   bool echotoss_done = false;
   std::vector<JournalLog> logs;
   bool whole = false;         // its last line of the first write was read
@@ -51,6 +52,9 @@ bool write_journal(Journal& journal, const std::string& history, const std::stri
 // false (errno set) when the record could not be written.
 bool journal_published(Journal& journal, std::span<const size_t> files);
 bool journal_committed(Journal& journal, int64_t offset);
+// The echotoss file's size is recorded before the line is appended, so
+// that a run finishing a journal knows a line appended before a kill.
+bool journal_echotossing(Journal& journal, int64_t size_before);
 bool journal_echotossed(Journal& journal);
 
 // Removes the journal (everything it names is done, or undone).
