@@ -94,7 +94,7 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
 // read, so the position where it was found stays right; it is checked all
 // the same.
 void look_up_local_node(StatsStore& store, Console& console, LogFileState& state) {
-  int16_t at = state.local_node;
+  int32_t at = state.local_node;
   if (at >= 0 && at < store.nodes.count() && store.nodes.at(at).address == kLocalNode) {
     store.nodes.current = at;
     return;
@@ -210,12 +210,12 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   look_up_area(store, console, folded);
 
   AreaStats& area = store.areas.current_record();
+  DateStats& d = day(store);
   area.echo_in += in;
-  if (store.dates.current < kDailySlots) area_daily_in_slot(store, area, store.dates.current) += in;
+  count_area_day(store, area, d.id, in);
   area.echo_sent += sent;
   area.echo_dupes += dupes;
 
-  DateStats& d = day(store);
   d.echo_in += in;
   d.echo_sent += sent;
   d.echo_dupes += dupes;

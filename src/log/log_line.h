@@ -15,7 +15,7 @@
 // Where the reading of one log file stands from line to line.
 struct LogFileState {
   LineContext context;
-  int16_t local_node = -1;  // where "local/unk" was last found in the node table
+  int32_t local_node = -1;  // where "local/unk" was last found in the node table
   LogPeriodFilter* period = nullptr;  // the run's period, when one was selected
   bool period_left_out = false;       // the period left out a line of this file
 };
