@@ -119,8 +119,10 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];
   if (local.areas.count() > 0)
     store.areas.current = maps.areas[static_cast<size_t>(local.areas.current)];
-  if (local.nodes.count() > 0)
+  if (local.nodes.count() > 0) {
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
+    current_node_replaced(context.state);
+  }
   continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;

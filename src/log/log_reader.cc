@@ -41,8 +41,11 @@ static ParallelLogSettings parallel_settings(const RunState& run) {
   return parallel;
 }
 
+// A log's state at its start: the day and node a resumed log before it left
+// are current still.
 static LogFileState file_state(RunState& run) {
   LogFileState state;
+  state.resumed = run.log_resumed;
   if (run.period.active) {
     run.log_period.days = &run.period;
     state.period = &run.log_period;
@@ -185,7 +188,7 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
       run.logs_read.push_back(std::move(read));
       return;
     }
-    restore_line_context(run.stats, console, state, position);
+    restore_line_context(console, state, position);
   }
   run.unparsed.first_line = 1;
   if (!run.unparsed.path.empty() && read.counted_from > 0)
@@ -204,6 +207,7 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
   }
   read.period_left_out = state.period_left_out;
   read.size_when_read = open_file_size(fd);
+  run.log_resumed = state.resumed;
   // A log the period read only in part gets no position: no later run may
   // take the lines it left out as counted.
   if (positioned && read.counted_to > 0 && !state.period_left_out)
@@ -274,6 +278,7 @@ static void read_standard_input(RunState& run, char* block, size_t block_size,
   run.unparsed.first_line = 1;
   read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
                   counts);
+  run.log_resumed = state.resumed;
   LogFileRead read;
   read.path = kStandardInputName;
   read.read_failed = source.failed;

@@ -16,6 +16,7 @@
 #include "render/output_stage.h"
 #include "history/history_writer.h"
 #include "log/log_file_read.h"
+#include "log/log_line.h"
 #include "log/unparsed_lines.h"
 #include "log/log_period.h"
 #include "log/log_position.h"
@@ -35,6 +36,7 @@ struct RunState {
   ReportModel model;  // the reports of the run, once computed
   DaySelection period;                // the days selected (--from, --to, --days, --period)
   LogPeriodFilter log_period;         // where the reading of the logs stands against them
+  ResumedCurrent log_resumed;         // the day and node a resumed log left, for the next log
   UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
   // With -l: the log positions of the history file appended to, as read
   // before the logs, and how far that file was read for them.
