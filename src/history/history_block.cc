@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "history/position_record.h"
+#include "stats/daily_counts.h"
 
 static void put_number(std::string& out, uint32_t value) {
   char digits[16];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text_reader.h"
+#include "stats/daily_counts.h"
 #include "stats/record_merge.h"
 #include "stats/tables.h"
 

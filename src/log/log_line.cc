@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "log/next_word.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -127,14 +128,14 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
   state.local_node = store.nodes.current;
 }
 
-DateStats& day(StatsStore& store) { return store.dates.current_record(); }
-NodeStats& node(StatsStore& store) { return store.nodes.current_record(); }
+DateStats& current_day(StatsStore& store) { return store.dates.current_record(); }
+NodeStats& current_node(StatsStore& store) { return store.nodes.current_record(); }
 
 // The node an area line charges: the packet's origin, else "local/unk".
 NodeStats& area_line_node(StatsStore& store, Console& console, LogFileState& state) {
   if (state.context.origin_known) return origin_node(store, console, state);
   look_up_local_node(store, console, state);
-  return node(store);
+  return current_node(store);
 }
 
 // A run begin or end line: the day of the lines after it.
@@ -149,7 +150,7 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
              std::string_view line) {
   run_line(store, console, state, words);
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   ++d.run_count;
   ScanCursor at;
   uint32_t seconds = 0;
@@ -179,20 +180,20 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
-    ++node(store).packet_count;
+    ++current_node(store).packet_count;
     return false;
   }
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   d.packet_bytes += size;
   ++d.packet_count;
   std::string_view address;
   if (find_literal(line, " D=", at) && scan_word_after(at, " D=", address)) {
     look_up_named_node(store, console, state, address);
-    node(store).dest_bytes += size;
+    current_node(store).dest_bytes += size;
   }
   if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
   look_up_named_node(store, console, state, address);
-  NodeStats& origin = node(store);
+  NodeStats& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
   return true;
@@ -203,7 +204,7 @@ bool mail_bundle(StatsStore& store, Console& console, LogFileState& state, std::
   uint32_t bytes = 0;
   if (!find_literal(line, "; ", at) || !scan_number_after(at, "; ", bytes)) return false;
   enter_pending_day(store, console, state);
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   d.bundle_bytes += bytes;
   ++d.bundle_count;
   return true;
@@ -245,7 +246,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   look_up_area(store, console, folded);
 
   AreaStats& area = store.areas.current_record();
-  DateStats& d = day(store);
+  DateStats& d = current_day(store);
   area.echo_in += in;
   count_area_day(store, area, d.id, in);
   area.echo_sent += sent;
@@ -335,7 +336,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
         return false;
       if (!netmail_count(line, n)) return false;
       enter_pending_day(store, console, state);
-      day(store).netmail_in += n;
+      current_day(store).netmail_in += n;
       if (state.context.origin_known) origin_node(store, console, state).netmail_in += n;
       return true;
     case '%':
@@ -345,7 +346,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
         return false;
       if (!netmail_count(line, n)) return false;
       enter_pending_day(store, console, state);
-      day(store).netmail_out += n;
+      current_day(store).netmail_out += n;
       if (state.context.origin_known) origin_node(store, console, state).netmail_out += n;
       return true;
     default:

@@ -4,6 +4,7 @@
 
 #include "reports/percent.h"
 #include "reports/table_order.h"
+#include "stats/daily_counts.h"
 #include "stats/text_compare.h"
 
 constexpr uint32_t kInitialDayMinimum = 99999999;

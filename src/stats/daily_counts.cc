@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "stats/stats_store.h"
-
 static void put_varint(std::vector<uint8_t>& out, uint32_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<uint8_t>(value | 0x80));

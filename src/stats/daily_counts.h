@@ -1,35 +1,30 @@
-// The messages tossed into each area day by day, kept only for the days an
-// area had traffic: what an area's busiest and quietest day are worked out
-// from, over every day of the tables. An area counts into the day it last
-// counted into in its own record (AreaStats::count_day and day_in); when it
-// counts into another day, the count of the day before is filed in the
-// area's list here as two small numbers: the step from the day filed
-// before it and the count. A day met again later is filed again; the
-// counts of one day add up.
+// The messages tossed into each area day by day: what an area's busiest
+// and quietest day are worked out from, over every day of the tables
+// (day_counts.h says how they are kept).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// No day: the day of an area that has not counted into any yet.
-constexpr uint32_t kNoDay = UINT32_MAX;
+#include "stats/day_counts.h"
+#include "stats/stats_store.h"
 
-struct DayCount {
-  uint32_t day = 0;    // the day's number in order of creation (DateStats::id)
-  uint32_t count = 0;  // messages tossed into the area that day
-};
+// Files the messages of the day `area` (a record of `store`) last counted
+// into, when it had any; the area then counts into no day.
+void file_area_day(StatsStore& store, AreaStats& area);
+// Counts `in` messages into `area` on the day `day` (a DateStats::id).
+inline void count_area_day(StatsStore& store, AreaStats& area, uint32_t day, uint32_t in) {
+  if (area.count_day != day) {
+    file_area_day(store, area);
+    area.count_day = day;
+  }
+  area.day_in += in;
+}
 
-// One area's filed days: each as a variable-length number of the step from
-// the day filed before (zigzag coded, as days may come back) and one of
-// the count, 7 bits a byte.
-struct AreaDays {
-  std::vector<uint8_t> filed;
-  uint32_t last_day = 0;  // the day filed last (0 before the first)
-};
-
-struct DailyCounts {
-  std::vector<AreaDays> by_area;  // by area number
-};
+// The messages tossed into `area` on the day `day`, and on every day it
+// had traffic, ordered by day (each day once).
+uint32_t area_day_count(const StatsStore& store, const AreaStats& area, uint32_t day);
+void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector<DayCount>& out);
 
 // Files `count` messages of `day` in the list.
 void file_day_count(AreaDays& days, uint32_t day, uint32_t count);

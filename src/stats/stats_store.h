@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/daily_counts.h"
+#include "stats/day_counts.h"
 #include "stats/key_index.h"
 
 constexpr int kAreaCapacity = 4096;
@@ -140,23 +140,6 @@ struct StatsStore {
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
 };
-
-// Files the messages of the day `area` (a record of `store`) last counted
-// into, when it had any; the area then counts into no day.
-void file_area_day(StatsStore& store, AreaStats& area);
-// Counts `in` messages into `area` on the day `day` (a DateStats::id).
-inline void count_area_day(StatsStore& store, AreaStats& area, uint32_t day, uint32_t in) {
-  if (area.count_day != day) {
-    file_area_day(store, area);
-    area.count_day = day;
-  }
-  area.day_in += in;
-}
-
-// The messages tossed into `area` on the day `day`, and on every day it
-// had traffic, ordered by day (each day once).
-uint32_t area_day_count(const StatsStore& store, const AreaStats& area, uint32_t day);
-void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector<DayCount>& out);
 
 // The area tag of a duplicate list entry.
 inline std::string_view dupe_tag(const StatsStore& store, const DupeEntry& entry) {

@@ -7,6 +7,7 @@
 
 #include "history/history_block.h"
 #include "platform/path.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 
 struct HistoryRecordTest : ::testing::Test {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/path.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "test_support.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "period/calendar.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 
 namespace {

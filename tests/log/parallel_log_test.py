@@ -223,8 +223,9 @@ def shape_full_tables(kind):
             for d in range(2):
                 for i in range(0, 4096, 50):
                     w.run(date_of(d), a[i:i + 50], n[i:i + 50], lines=8)
-                    for tag, address in zip(a[i:i + 50], n[i:i + 50]):
+                    for address in n[i:i + 50]:
                         w.add('@ Tossing 1.PKT S=10b D=%s O=%s' % (address, address))
+                    for tag in a[i:i + 50]:
                         w.add('+ EchoMail: %s .. 3 (Sent=1) (Dupes=1)' % tag)
         elif kind == 'areas':
             a = names('TAG', 4200)

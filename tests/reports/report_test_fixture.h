@@ -13,6 +13,7 @@
 #include "reports/reports.h"
 #include "reports/table_order.h"
 #include "text_run.h"
+#include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "test_support.h"
 

@@ -544,10 +544,13 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
 // at once, before anything is written or deleted.
 TEST(HostileInputDeathTest, LogGoneBeforeItIsOpened) {
   ScopedTempDir dir;
-  RunState run;
-  run.console = stderr_console();
+  StatsStore stats;
+  RunSettings settings;
+  DaySelection period;
+  LogsRead logs;
   std::vector<char> block(4096);
-  EXPECT_EXIT(read_log_file(run, dir.file("CAIRN.LOG"), 113, block.data(), block.size()),
+  EXPECT_EXIT(read_log_file(stderr_console(), stats, LogStageInput{settings, period, {}, 0, false}, logs,
+                            dir.file("CAIRN.LOG"), 113, block.data(), block.size()),
               ::testing::ExitedWithCode(1),
               "cannot open log file \\(" + ascii_lower(dir.file("cairn.log")) + "\\) for input\n");
 }
