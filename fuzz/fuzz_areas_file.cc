@@ -10,9 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz_input_path(data, size);
   std::string text;
-  Console console;
-  console.capture = &text;
-  console.end_run = fuzz_end_run;  // a full table ends the run by design
+  Console console = fuzz_console(text);
   StatsStore stats;
   static std::vector<char> buffer(kLineBufferSize);
   add_area(stats, console, "KNOWN");  // an empty table would end the run

@@ -25,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   CommandLine line = read_command_line(static_cast<int>(argv.size()), argv.data(), 0);
   std::string text;
-  Console console;
-  console.capture = &text;
-  console.capture_err = &text;
-  console.end_run = fuzz_end_run;
+  Console console = fuzz_console(text);
   try {
     decide_before_banner(console, line);
     tell_command_line(console, line);

@@ -8,9 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz_input_path(data, size);
   std::string text;
-  Console console;
-  console.capture = &text;
-  console.end_run = fuzz_end_run;  // a full table ends the run by design
+  Console console = fuzz_console(text);
   StatsStore stats;
   DaySelection period;
   static char block[kHistoryBlockMinimum * 2];

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/console.h"
+
 // Replaces the content of one memory file with the input and returns a path
 // that opens it.
 inline std::string fuzz_input_path(const uint8_t* data, size_t size) {
@@ -25,3 +27,13 @@ struct FuzzRunEnded {
 };
 
 [[noreturn]] inline void fuzz_end_run(int status) { throw FuzzRunEnded{status}; }
+
+// A console that keeps every line in `text` and ends a run by throwing
+// (a full table ends the run by design).
+inline Console fuzz_console(std::string& text) {
+  Console console;
+  console.capture = &text;
+  console.capture_err = &text;
+  console.end_run = fuzz_end_run;
+  return console;
+}

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "log/complete_lines.h"
 #include "log/log_files.h"
 #include "log/log_line.h"
+#include "log/log_period.h"
 #include "log/log_pieces.h"
 #include "log/log_resume.h"
 #include "log/parallel_counts.h"
@@ -31,21 +33,34 @@ constexpr const char* kStandardInputName = "(standard input)";
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
 
-static ParallelLogSettings parallel_settings(const RunState& run) {
+// The reading of the logs: what it takes, what it gives, and what lasts
+// across the end of a file: where the reading stands against the period,
+// and the day and node a resumed log left.
+struct LogStage {
+  Console& console;
+  StatsStore& stats;
+  const LogStageInput& input;
+  LogsRead& read;
+  LogPeriodFilter period_filter;
+  ResumedCurrent resumed;
+};
+
+static ParallelLogSettings parallel_settings(const LogStage& stage) {
   ParallelLogSettings parallel;
-  parallel.threads = run.settings.threads > 0
-                         ? run.settings.threads
+  parallel.threads = stage.input.settings.threads > 0
+                         ? stage.input.settings.threads
                          : std::min(online_processors(), kMostDefaultThreads);
-  parallel.least_chunk = run.settings.chunk_size;
-  if (run.period.active) parallel.period = &run.period;
+  parallel.least_chunk = stage.input.settings.chunk_size;
+  if (stage.input.period.active) parallel.period = &stage.input.period;
   return parallel;
 }
 
-static LogFileState file_state(RunState& run) {
+static LogFileState file_state(LogStage& stage) {
   LogFileState state;
-  if (run.period.active) {
-    run.log_period.days = &run.period;
-    state.period = &run.log_period;
+  state.resumed = stage.resumed;
+  if (stage.input.period.active) {
+    stage.period_filter.days = &stage.input.period;
+    state.period = &stage.period_filter;
   }
   return state;
 }
@@ -75,21 +90,21 @@ static bool may_read_in_parallel(const ByteSource& source, int64_t size, bool li
 // counted. A plain source's bound (ByteSource::remaining) ends the reading
 // on every path alike. Returns the bytes taken from the source, or -1 when
 // that is not known.
-static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& state,
+static int64_t read_log_source(LogStage& stage, ByteSource& source, LogFileState& state,
                                const std::string& shown, int64_t size, int64_t start,
                                ContentHash* hash, char* block, size_t block_size,
                                ParallelCounts& counts) {
-  Console& console = run.console;
+  Console& console = stage.console;
   LogProgress progress;
   progress.size = size;
   progress.bytes_read = start;
   bool read_failed = false;
   int64_t taken = -1;
   // Listing the lines not understood numbers them in order: line by line.
-  bool list_unparsed = !run.unparsed.path.empty();
+  bool list_unparsed = !stage.read.unparsed.path.empty();
   int64_t end = source.remaining >= 0 ? start + source.remaining : -1;
   bool parallel = may_read_in_parallel(source, size, list_unparsed, counts) &&
-                  read_log_in_parallel(console, run.stats, parallel_settings(run), source.fd,
+                  read_log_in_parallel(console, stage.stats, parallel_settings(stage), source.fd,
                                        start, end, hash, block, block_size, state, progress,
                                        read_failed, taken, counts);
   if (!parallel) {
@@ -98,13 +113,13 @@ static int64_t read_log_source(RunState& run, ByteSource& source, LogFileState& 
     reader.hash = hash;
     const ByteSource* compressed = source.gzip ? &source : nullptr;
     if (!list_unparsed) {
-      interpret_pieces(run.stats, console, state, progress, reader, compressed);
+      interpret_pieces(stage.stats, console, state, progress, reader, compressed);
     } else {
-      long long line_number = run.unparsed.first_line;
+      long long line_number = stage.read.unparsed.first_line;
       for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
         if (due) show_progress_in_order(console, progress, compressed);
-        if (!interpret_log_line(run.stats, console, state, piece.text))
-          unparsed_line(run.unparsed, shown, line_number, piece.text);
+        if (!interpret_log_line(stage.stats, console, state, piece.text))
+          unparsed_line(stage.read.unparsed, shown, line_number, piece.text);
         if (piece.line_end) ++line_number;
       });
     }
@@ -150,25 +165,25 @@ static void left_for_next_run(Console& console, int64_t bytes) {
 // size as found, whether it is compressed): from where an earlier run
 // stopped counting it, when one did, to its end, or to `end` when that is
 // not -1 (complete_lines.h). `shown` names it on the console and in its
-// position. The record goes to RunState::logs_read.
-static void read_open_log(RunState& run, int fd, LogFileRead read, const std::string& shown,
+// position. The record goes to LogsRead::logs.
+static void read_open_log(LogStage& stage, int fd, LogFileRead read, const std::string& shown,
                           int64_t end, char* block, size_t block_size, ParallelCounts& counts) {
-  Console& console = run.console;
+  Console& console = stage.console;
   int64_t size = read.size;
   FileStamp opened = open_file_stamp(fd);
   ByteSource source;
   if (!byte_source_open(source, fd, read.compressed)) fatal(console, "out of memory\n");
-  LogFileState state = file_state(run);
+  LogFileState state = file_state(stage);
   // Positions are kept only in the history a run appends to.
-  bool positioned = run.settings.write_history != 0;
+  bool positioned = stage.input.settings.write_history != 0;
   ContentHash hash;
   content_hash_reset(hash);
   int earlier = -1;
-  if (positioned && !run.earlier_positions.empty())
-    earlier = skip_counted_prefix(console, shown, run.earlier_positions, source, read.compressed,
+  if (positioned && !stage.input.earlier.empty())
+    earlier = skip_counted_prefix(console, shown, stage.input.earlier, source, read.compressed,
                                   size, block, block_size, hash);
   if (earlier >= 0) {
-    const LogPosition& position = run.earlier_positions[static_cast<size_t>(earlier)];
+    const LogPosition& position = stage.input.earlier[static_cast<size_t>(earlier)];
     read.counted_from = position.counted;
     console_info(console, "  %lld bytes counted by an earlier run, skipped\n",
                  static_cast<long long>(position.counted));
@@ -176,23 +191,23 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
       // Counted to its end: nothing more is read, and its position stays.
       LogPosition again = position;
       again.name = shown;
-      run.positions.push_back(std::move(again));
+      stage.read.positions.push_back(std::move(again));
       read.counted_to = position.counted;
       read.read_to_end = true;
       read.left_in_line = end >= 0 ? std::max<int64_t>(0, opened.size - position.counted) : 0;
       if (read.left_in_line > 0) left_for_next_run(console, read.left_in_line);
       read.size_when_read = open_file_size(fd);
-      run.logs_read.push_back(std::move(read));
+      stage.read.logs.push_back(std::move(read));
       return;
     }
-    restore_line_context(run.stats, console, state, position);
+    restore_line_context(console, state, position);
   }
-  run.unparsed.first_line = 1;
-  if (!run.unparsed.path.empty() && read.counted_from > 0)
-    run.unparsed.first_line +=
+  stage.read.unparsed.first_line = 1;
+  if (!stage.read.unparsed.path.empty() && read.counted_from > 0)
+    stage.read.unparsed.first_line +=
         line_ends_before(fd, read.path, read.compressed, read.counted_from, block, block_size);
   if (end >= 0) source.remaining = end - read.counted_from;
-  int64_t taken = read_log_source(run, source, state, shown, size, read.counted_from,
+  int64_t taken = read_log_source(stage, source, state, shown, size, read.counted_from,
                                   positioned ? &hash : nullptr, block, block_size, counts);
   read.counted_to = read.counted_from + (taken >= 0 ? taken : 0);
   read.read_failed = source.failed;
@@ -204,17 +219,18 @@ static void read_open_log(RunState& run, int fd, LogFileRead read, const std::st
   }
   read.period_left_out = state.period_left_out;
   read.size_when_read = open_file_size(fd);
+  stage.resumed = state.resumed;
   // A log the period read only in part gets no position: no later run may
   // take the lines it left out as counted.
   if (positioned && read.counted_to > 0 && !state.period_left_out)
-    run.positions.push_back(position_after_reading(run.stats, state, shown, read.counted_to,
+    stage.read.positions.push_back(position_after_reading(stage.stats, state, shown, read.counted_to,
                                                    content_hash_value(hash)));
-  run.logs_read.push_back(std::move(read));
+  stage.read.logs.push_back(std::move(read));
 }
 
-void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
-                   size_t block_size, ParallelCounts& counts) {
-  Console& console = run.console;
+static void read_one_log(LogStage& stage, std::string_view path, int64_t size, char* block,
+                         size_t block_size, ParallelCounts& counts) {
+  Console& console = stage.console;
   int fd = open_for_reading(path);
   std::string lower = ascii_lower(path);
   if (fd < 0) fatal(console, "cannot open log file (%s) for input\n", lower.c_str());
@@ -228,27 +244,28 @@ void read_log_file(RunState& run, std::string_view path, int64_t size, char* blo
   read.compressed = is_compressed_log(path);
   // Where a log the processor may still be writing is counted to.
   int64_t end = -1;
-  if (run.settings.write_history && !read.compressed)
-    end = complete_lines_end(fd, opened, run.started_seconds, block, block_size);
-  read_open_log(run, fd, std::move(read), lower, end, block, block_size, counts);
+  if (stage.input.settings.write_history && !read.compressed)
+    end = complete_lines_end(fd, opened, stage.input.started, block, block_size);
+  read_open_log(stage, fd, std::move(read), lower, end, block, block_size, counts);
   close_file(fd);
 }
 
-void read_log_file(RunState& run, std::string_view path, int64_t size, char* block,
+void read_log_file(Console& console, StatsStore& stats, const LogStageInput& input,
+                   LogsRead& read, std::string_view path, int64_t size, char* block,
                    size_t block_size) {
-  ParallelCounts counts;
-  read_log_file(run, path, size, block, block_size, counts);
+  LogStage stage{console, stats, input, read, LogPeriodFilter{}, ResumedCurrent{}};
+  read_one_log(stage, path, size, block, block_size, read.counts);
 }
 
 // A log from standard input, which is never deleted. With -l it is copied
 // into an unnamed file first and read as a file, so that its position
 // tells a later run the same text again; it is whole once its writer is
 // done, so no line of it waits for a next run.
-static void read_standard_input(RunState& run, char* block, size_t block_size,
+static void read_standard_input(LogStage& stage, char* block, size_t block_size,
                                 ParallelCounts& counts) {
-  Console& console = run.console;
+  Console& console = stage.console;
   console_info(console, "\rreading log file %s\n", kStandardInputName);
-  if (run.settings.write_history) {
+  if (stage.input.settings.write_history) {
     std::string folder = temporary_folder();
     int fd = open_unnamed_file(folder);
     CopyOutcome copy;
@@ -261,43 +278,44 @@ static void read_standard_input(RunState& run, char* block, size_t block_size,
     read.path = kStandardInputName;
     read.size = copy.bytes;
     read.copy_fd = fd;  // open for the run: the overlap check reads it again
-    read_open_log(run, fd, std::move(read), kStandardInputName, -1, block, block_size, counts);
+    read_open_log(stage, fd, std::move(read), kStandardInputName, -1, block, block_size, counts);
     if (copy.read_failed) {
-      run.logs_read.back().read_failed = true;
+      stage.read.logs.back().read_failed = true;
       console_print(console, "log file %s could not be read to its end\n", kStandardInputName);
     }
     return;
   }
   ByteSource source;
   byte_source_plain(source, 0);
-  LogFileState state = file_state(run);
-  run.unparsed.first_line = 1;
-  read_log_source(run, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
+  LogFileState state = file_state(stage);
+  stage.read.unparsed.first_line = 1;
+  read_log_source(stage, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
                   counts);
+  stage.resumed = state.resumed;
   LogFileRead read;
   read.path = kStandardInputName;
   read.read_failed = source.failed;
   read.period_left_out = state.period_left_out;
-  run.logs_read.push_back(std::move(read));
+  stage.read.logs.push_back(std::move(read));
 }
 
-static void read_log_files(RunState& run, const std::vector<LogFile>& files,
+static void read_log_files(LogStage& stage, const std::vector<LogFile>& files,
                            ParallelCounts& counts) {
-  const RunSettings& settings = run.settings;
+  const RunSettings& settings = stage.input.settings;
   if (!settings.unparsed_file.empty())
-    unparsed_lines_open(run.unparsed, run.console, settings.unparsed_file);
+    unparsed_lines_open(stage.read.unparsed, stage.console, settings.unparsed_file);
   std::unique_ptr<char[]> block(new char[kLogBlockSize]);
   double start = monotonic_seconds();
   for (const LogFile& file : files) {
     if (file.standard_input)
-      read_standard_input(run, block.get(), kLogBlockSize, counts);
+      read_standard_input(stage, block.get(), kLogBlockSize, counts);
     else
-      read_log_file(run, file.path, file.size, block.get(), kLogBlockSize, counts);
+      read_one_log(stage, file.path, file.size, block.get(), kLogBlockSize, counts);
   }
   double elapsed = monotonic_seconds() - start;
   if (settings.debug_level != 0)
-    console_info(run.console, "\rLog read time: %5.1f            \n", elapsed);
-  if (!run.unparsed.path.empty()) unparsed_lines_close(run.unparsed, run.console);
+    console_info(stage.console, "\rLog read time: %5.1f            \n", elapsed);
+  if (!stage.read.unparsed.path.empty()) unparsed_lines_close(stage.read.unparsed, stage.console);
 }
 
 // How the logs were read, for a test (HACKING.md); never on the console,
@@ -309,16 +327,18 @@ static void write_parallel_counts(Console& console, const std::string& path,
     console_print(console, "cannot write %s: %s\n", path.c_str(), error.c_str());
 }
 
-void read_logs(RunState& run) {
-  const RunSettings& settings = run.settings;
+LogsRead read_logs(Console& console, StatsStore& stats, const LogStageInput& input) {
+  LogsRead read;
+  const RunSettings& settings = input.settings;
   std::vector<std::string> unmatched;
   std::vector<LogFile> files = find_log_files(settings, &unmatched);
   // Logs the finishing of a killed run's night deleted were counted by it.
-  if (!unmatched.empty() && !settings.read_history && !run.logs_deleted_by_journal)
-    fatal(run.console, "cannot locate log filename matching (%s)\n",
+  if (!unmatched.empty() && !settings.read_history && !input.logs_deleted_by_journal)
+    fatal(console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
-  ParallelCounts counts;
-  if (!files.empty()) read_log_files(run, files, counts);
+  LogStage stage{console, stats, input, read, LogPeriodFilter{}, ResumedCurrent{}};
+  if (!files.empty()) read_log_files(stage, files, read.counts);
   if (!settings.parallel_counts_file.empty())
-    write_parallel_counts(run.console, settings.parallel_counts_file, counts);
+    write_parallel_counts(console, settings.parallel_counts_file, read.counts);
+  return read;
 }

@@ -54,26 +54,27 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     refuse_same_history_file(run.console, settings);
   // What a killed run committed is published, and what it made and did not
   // commit removed, before this run does any work of its own.
-  if (settings.write_history)
-    run.logs_deleted_by_journal =
-        finish_dead_journals(run.console, settings.history_out).logs_deleted;
   if (settings.write_history) {
-    EarlierPositions earlier = read_history_positions(settings.history_out);
-    run.earlier_positions = std::move(earlier.positions);
-    run.history_seen = earlier.seen;
+    run.dead_journals = finish_dead_journals(run.console, settings.history_out);
+    run.earlier = read_history_positions(settings.history_out);
   }
 
   if (settings.read_history) merge_history(run.console, run.stats, run.period, settings.history_in);
   // A log hidden by a run killed while deleting it is back before its
   // folder is read (a named pattern's already when it was checked).
   if (!settings.log_file_given) restore_hidden_logs_for(run.console, settings.log_file);
-  if (!settings.read_history || settings.log_file_given) read_logs(run);
+  if (!settings.read_history || settings.log_file_given) {
+    LogStageInput input{settings, run.period, run.earlier.positions, run.started_seconds,
+                        run.dead_journals.logs_deleted};
+    run.logs = read_logs(run.console, run.stats, input);
+  }
   order_dates(run.stats);
   // From here the outputs are made under temporary names; their console
   // lines are printed as they are published.
   console_hold(run.console);
   if (settings.write_history)
-    run.pending_blocks = build_history_blocks(run.console, run.stats, run.started, run.positions);
+    run.pending_blocks =
+        build_history_blocks(run.console, run.stats, run.started, run.logs.positions);
 
   if (settings.report_runtime || settings.report_zero) {
     run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,
@@ -84,8 +85,8 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   else
     console_print(run.console, "No log data found!\n");
   run.outputs = make_outputs(run.console, settings, run.model, run.started);
-  Night night{settings,          run.outputs,         run.unparsed, run.logs_read,
-              run.pending_blocks, run.history_seen, run.started};
+  Night night{settings,           run.outputs,        run.logs.unparsed, run.logs.logs,
+              run.pending_blocks, run.earlier.seen, run.started};
   int status = finish_night(run.console, night);
   return console_end_status(run.console, status);
 }

@@ -1,48 +1,38 @@
-// Everything one run holds, owned by main and handed to each stage. A test
-// builds a fresh one to start from the state of a new run.
+// Everything one run holds: owned by main, opened by the run sequence
+// alone, which hands each stage the parts it reads and keeps what each
+// gives for the stages after it.
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "areas/areas_file.h"
-#include "reports/report_model.h"
 #include "base/console.h"
 #include "base/run_settings.h"
-#include "platform/files.h"
-#include "render/output_stage.h"
 #include "history/history_writer.h"
-#include "log/log_file_read.h"
-#include "log/unparsed_lines.h"
-#include "log/log_period.h"
-#include "log/log_position.h"
+#include "log/log_reader.h"
 #include "period/day_selection.h"
+#include "render/output_stage.h"
+#include "reports/report_model.h"
+#include "run/run_journal.h"
 #include "stats/stats_store.h"
 
 struct RunState {
   Console console;
   RunSettings settings;
   // The local time the run started, read once: the period's today, the
-  // history block, the JSON document and the page all give this time.
+  // logs maybe being written, the history block, the journal, the JSON
+  // document and the page all go by this time.
   std::tm started{};
   std::time_t started_seconds = 0;  // the same time in seconds since 1970
-  StatsStore stats;
+  DaySelection period;              // the days selected (--from, --to, --days, --period)
   std::unique_ptr<char[]> line_buffer;  // kLineBufferSize bytes for the areas file reader
-  std::vector<LogFileRead> logs_read;
-  ReportModel model;  // the reports of the run, once computed
-  DaySelection period;                // the days selected (--from, --to, --days, --period)
-  LogPeriodFilter log_period;         // where the reading of the logs stands against them
-  UnparsedLines unparsed;             // --unparsed: the log lines that counted nothing
-  // With -l: the log positions of the history file appended to, as read
-  // before the logs, and how far that file was read for them.
-  std::vector<LogPosition> earlier_positions;
-  HistoryFileSeen history_seen;
-  std::vector<LogPosition> positions;  // this run's, one per log counted, in reading order
-  PendingBlocks pending_blocks;        // with -l, until the commit
-  AreasRead areas;                     // what the areas stage came to
-  bool logs_deleted_by_journal = false;  // finishing a killed run's night deleted logs
-  MadeOutputs outputs;                 // the outputs made, until they are published
+  StatsStore stats;                 // the tables every reading stage fills
+  DeadJournals dead_journals;       // -l: what finishing killed runs' nights came to
+  EarlierPositions earlier;         // -l: the history file's positions, before the logs
+  LogsRead logs;                    // the log stage's records, positions and lists
+  PendingBlocks pending_blocks;     // -l: the run's blocks, until the commit
+  AreasRead areas;                  // what the areas stage came to
+  ReportModel model;                // the reports of the run, once computed
+  MadeOutputs outputs;              // the outputs made, until they are published
 };

@@ -5,16 +5,25 @@
 #include "platform/path.h"
 #include "test_support.h"
 
-struct LogReaderTest : ::testing::Test {
+// What the log stage is handed: the console, the tables it fills, the
+// settings and the period.
+struct LogStageTest : ::testing::Test {
   ScopedTempDir dir;
-  RunState run;
   std::string out;
-  void SetUp() override { run.console.capture = &out; }
+  Console console{stdout, &out};
+  StatsStore stats;
+  RunSettings settings;
+  DaySelection period;
+  LogStageInput input() { return LogStageInput{settings, period, {}, 0, false}; }
+};
+
+struct LogReaderTest : LogStageTest {
+  LogsRead logs;
   void read(const std::string& content) {
     write_file(dir.file("cairn.log"), content);
     std::vector<char> block(4096);
-    read_log_file(run, dir.file("CAIRN.LOG"), static_cast<int64_t>(content.size()),
-                  block.data(), block.size());
+    read_log_file(console, stats, input(), logs, dir.file("CAIRN.LOG"),
+                  static_cast<int64_t>(content.size()), block.data(), block.size());
   }
 };
 
@@ -40,17 +49,29 @@ TEST_F(LogReaderTest, BareLineFeedsCountOneMoreAndEmptyFileShowsZero) {
   EXPECT_EQ(out, "\rreading log file " + ascii_lower(dir.file("cairn.log")) + " (0 bytes)\n");
 }
 
-TEST(ReadLogs, NoMatchIsFatalUnlessHistoryIsRead) {
-  ScopedTempDir dir;
-  RunState run;
-  std::string out;
-  run.console.capture = &out;
-  run.settings.log_file = dir.file("NOTHING*.LOG");
-  run.settings.read_history = 1;
-  read_logs(run);
+TEST_F(LogReaderTest, WithLEachLogGivesItsRecordAndItsPosition) {
+  settings.write_history = 1;
+  const std::string text = "B 01-17-1994 21:30:05 begin\r\nE 01-17-1994 21:34:12 end (247 sec)\r\n";
+  read(text);
+  ASSERT_EQ(logs.logs.size(), 1u);
+  EXPECT_EQ(logs.logs[0].path, dir.file("CAIRN.LOG"));
+  EXPECT_TRUE(logs.logs[0].read_to_end);
+  EXPECT_EQ(logs.logs[0].counted_to, static_cast<int64_t>(text.size()));
+  ASSERT_EQ(logs.positions.size(), 1u);
+  EXPECT_EQ(logs.positions[0].counted, static_cast<int64_t>(text.size()));
+  EXPECT_EQ(stats.dates.count(), 1);
+}
+
+struct ReadLogs : LogStageTest {};
+
+TEST_F(ReadLogs, NoMatchIsFatalUnlessHistoryIsRead) {
+  settings.log_file = dir.file("NOTHING*.LOG");
+  settings.read_history = 1;
+  LogsRead logs = read_logs(console, stats, input());
   EXPECT_EQ(out, "");
-  run.settings.read_history = 0;
+  EXPECT_TRUE(logs.logs.empty());
+  settings.read_history = 0;
   EXPECT_EXIT(
-      (run.console = stderr_console(), read_logs(run)),
+      (console = stderr_console(), read_logs(console, stats, input())),
       ::testing::ExitedWithCode(1), "cannot locate log filename matching \\(.*nothing\\*\\.log\\)");
 }

@@ -80,15 +80,17 @@ TEST_F(DeletionTest, KeepsLogsWhenTheHistoryIsLockedByAnotherWriter) {
 
 TEST_F(DeletionTest, KeepsALogThatGrewAfterItWasRead) {
   write_file(dir.file("CAIRN2.LOG"), kLog);
-  RunState run;
   std::string out;
-  run.console.capture = &out;
-  run.settings.log_file = dir.path + "/CAIRN*.LOG";
-  read_logs(run);
+  Console console{stdout, &out};
+  StatsStore stats;
+  RunSettings settings;
+  DaySelection period;
+  settings.log_file = dir.path + "/CAIRN*.LOG";
+  LogsRead logs = read_logs(console, stats, LogStageInput{settings, period, {}, 0, false});
   write_file(dir.file("CAIRN2.LOG"), std::string(kLog) + "B 01-18-1994 00:00:01 begin\r\n");
   write_file(dir.file("CAIRN3.LOG"), kLog);  // appeared after the reading: kept unread
   out.clear();
-  EXPECT_TRUE(delete_log_files(run.console, run.settings, run.logs_read));
+  EXPECT_TRUE(delete_log_files(console, settings, logs.logs));
   std::string prefix = ascii_lower(dir.path);
   EXPECT_EQ(out, "deleting log file " + prefix + "/cairn.log\n" + "log file " + prefix +
                      "/cairn2.log changed while processing, not deleted\n" +
