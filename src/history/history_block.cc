@@ -1,5 +1,6 @@
 #include "history/history_block.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -45,15 +46,20 @@ static void put_node(std::string& out, const StatsStore& store, const NodeStats&
   out.push_back('\n');
 }
 
-// `columns`: the daily slots written, one per day of the block up to the
-// number of slots an area has.
+// The daily columns: one per day record of the block, in their order.
 static void put_area(std::string& out, const StatsStore& store, const AreaStats& area,
-                     int columns) {
+                     std::vector<DayCount>& days) {
   put_key(out, '3', area.tag);
   put_number(out, area.echo_in);
   put_number(out, area.echo_sent);
   put_number(out, area.echo_dupes);
-  for (int k = 0; k < columns; ++k) put_number(out, area_daily_in(store, area, k));
+  area_day_counts(store, area, days);
+  for (int k = 0; k < store.dates.count(); ++k) {
+    uint32_t id = store.dates.at(k).id;
+    auto at = std::lower_bound(days.begin(), days.end(), id,
+                               [](const DayCount& d, uint32_t value) { return d.day < value; });
+    put_number(out, at != days.end() && at->day == id ? at->count : 0);
+  }
   out.push_back('\n');
 }
 
@@ -63,7 +69,8 @@ constexpr size_t kNumberMost = 1 + 10;
 // An upper bound of the block's length, so that it is built in one
 // allocation: growing by copies would hold an old and a new copy at once.
 // Room reserved but never written costs no memory.
-static size_t block_length_bound(const StatsStore& store, size_t header_length, int columns) {
+static size_t block_length_bound(const StatsStore& store, size_t header_length) {
+  size_t columns = static_cast<size_t>(store.dates.count());
   size_t n = header_length;
   for (int i = 0; i < store.dates.count(); ++i)
     n += 2 + kDateKeyLength + 16 * kNumberMost + 1;
@@ -74,7 +81,7 @@ static size_t block_length_bound(const StatsStore& store, size_t header_length, 
       n += 1 + dupe_tag(store, entry).size() + kNumberMost;
   }
   for (int i = 0; i < store.areas.count(); ++i)
-    n += 2 + store.areas.at(i).tag.size() + (3 + static_cast<size_t>(columns)) * kNumberMost + 1;
+    n += 2 + store.areas.at(i).tag.size() + (3 + columns) * kNumberMost + 1;
   return n;
 }
 
@@ -87,8 +94,7 @@ std::string build_history_block(const StatsStore& store, const std::tm& local_ti
   char header[96];
   std::snprintf(header, sizeof header, "\n0,1,%04d-%02d-%02d,%s,%zu\n", local_time.tm_year + 1900,
                 local_time.tm_mon + 1, local_time.tm_mday, kHistoryProgramName, records);
-  int columns = store.dates.count() < kDailySlots ? store.dates.count() : kDailySlots;
-  size_t bound = block_length_bound(store, std::strlen(header), columns);
+  size_t bound = block_length_bound(store, std::strlen(header));
   // A position record: its three texts, each byte at most three on escaping,
   // and at most 64 characters more.
   for (const LogPosition& p : positions)
@@ -97,7 +103,8 @@ std::string build_history_block(const StatsStore& store, const std::tm& local_ti
   out += header;
   for (int i = 0; i < store.dates.count(); ++i) put_day(out, store.dates.at(i));
   for (int i = 0; i < store.nodes.count(); ++i) put_node(out, store, store.nodes.at(i));
-  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store, store.areas.at(i), columns);
+  std::vector<DayCount> days;
+  for (int i = 0; i < store.areas.count(); ++i) put_area(out, store, store.areas.at(i), days);
   for (const LogPosition& position : positions) put_position_record(out, position);
   return out;
 }

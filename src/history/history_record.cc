@@ -6,10 +6,7 @@
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
-void history_block_start(HistoryBlockState& block) {
-  for (int16_t& entry : block.day_map) entry = -1;
-  block.day_count = 0;
-}
+void history_block_start(HistoryBlockState& block) { block.day_map.clear(); }
 
 // The fields of a record after the first, read left to right.
 struct FieldCursor {
@@ -45,9 +42,9 @@ static uint32_t next_number(FieldCursor& c) {
 static void merge_day(StatsStore& store, Console& console, HistoryBlockState& block,
                       std::string_view key, FieldCursor& c) {
   look_up_date(store, console, key);
-  // Days past the map's end still count; they only get no daily column.
-  if (block.day_count < kHistoryDayMapSize) block.day_map[block.day_count++] = store.dates.current;
   DateStats& day = store.dates.current_record();
+  if (day_key_in_normal_form(day.date)) day.key_normalised = true;
+  block.day_map.push_back(day.id);
   for (uint32_t* counter :
        {&day.earliest_time, &day.latest_time, &day.echo_in, &day.echo_sent, &day.echo_dupes,
         &day.bundle_bytes, &day.bundle_count, &day.packet_bytes, &day.packet_count,
@@ -79,16 +76,12 @@ static void merge_area(StatsStore& store, Console& console, const HistoryBlockSt
   area.echo_in += next_number(c);
   area.echo_sent += next_number(c);
   area.echo_dupes += next_number(c);
-  // Column j goes to the slot of the block's j-th day; matching stops for
-  // good at the first day without a slot.
-  int j = 0;
+  // Column j goes to the block's j-th day; columns beyond its days are
+  // dropped.
+  size_t j = 0;
   while (c.p != c.end) {
     uint32_t value = next_number(c);
-    int16_t slot = j < kHistoryDayMapSize ? block.day_map[j] : -1;
-    if (slot >= 0 && slot < kDailySlots) {
-      area_daily_in_slot(store, area, slot) += value;
-      ++j;
-    }
+    if (j < block.day_map.size()) count_area_day(store, area, block.day_map[j++], value);
   }
 }
 

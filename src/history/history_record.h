@@ -5,18 +5,17 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/console.h"
 #include "stats/stats_store.h"
 
 constexpr size_t kHistoryKeyLength = 255;  // longer keys and tags are cut
-constexpr int kHistoryDayMapSize = 370;
 
 // What the reader knows of the block being read: entry k of the day map
-// holds the DateTable index of the block's k-th day record, -1 for none.
+// holds the day (DateStats::id) of the block's k-th day record.
 struct HistoryBlockState {
-  int16_t day_map[kHistoryDayMapSize];
-  int16_t day_count = 0;
+  std::vector<uint32_t> day_map;
 };
 
 // Forgets the days of the previous block (top of a file, header record).

@@ -28,7 +28,7 @@ namespace {
 
 // Positions in the run's tables of a segment's keys, by their numbers there.
 struct KeyMaps {
-  std::vector<int16_t> dates, areas, nodes;
+  std::vector<int32_t> dates, areas, nodes;
 };
 
 // The segment's console lines and first-seen keys in line order, with the
@@ -66,15 +66,19 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   for (int j = 0; j < local.dates.count(); ++j)
     add_date_counts(store.dates.at(maps.dates[static_cast<size_t>(j)]), local.dates.at(j));
 
-  int days = std::min<int>(local.dates.count(), kDailySlots);
+  // The run's numbers of the part's days, by the part's numbers of them.
+  std::vector<uint32_t> day_ids(static_cast<size_t>(local.dates.count()));
+  for (int j = 0; j < local.dates.count(); ++j)
+    day_ids[static_cast<size_t>(local.dates.at(j).id)] =
+        store.dates.at(maps.dates[static_cast<size_t>(j)]).id;
+  std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
     const AreaStats& from = local.areas.at(i);
     AreaStats& into = store.areas.at(maps.areas[static_cast<size_t>(i)]);
     add_area_counts(into, from);
-    for (int j = 0; j < days; ++j) {
-      int16_t day = maps.dates[static_cast<size_t>(j)];
-      if (day < kDailySlots) area_daily_in_slot(store, into, day) += area_daily_in(local, from, j);
-    }
+    area_day_counts(local, from, days);
+    for (const DayCount& day : days)
+      count_area_day(store, into, day_ids[day.day], day.count);
   }
 
   for (int i = 0; i < local.nodes.count(); ++i)
@@ -116,8 +120,10 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];
   if (local.areas.count() > 0)
     store.areas.current = maps.areas[static_cast<size_t>(local.areas.current)];
-  if (local.nodes.count() > 0)
+  if (local.nodes.count() > 0) {
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
+    current_node_replaced(context.state);
+  }
   continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;

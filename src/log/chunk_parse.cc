@@ -70,17 +70,12 @@ class ChunkParser {
       why = InOrderWhy::table_near_full;
       return true;
     }
-    if (store.dates.count() < kDailySlots && !state_.period) return false;
+    if (!state_.period) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
     DayNumber day = 0;
-    if (store.dates.count() >= kDailySlots) {
-      why = InOrderWhy::day_slots;
-    } else if (!day_key_date(key, day)) {
-      why = InOrderWhy::period_key;
-    } else {
-      return false;
-    }
+    if (day_key_date(key, day)) return false;
+    why = InOrderWhy::period_key;
     return true;
   }
 
@@ -180,7 +175,7 @@ class ChunkParser {
   LogPeriodFilter filter_;
   Console console_;
   std::string captured_;
-  int16_t dates_ = 0, areas_ = 0, nodes_ = 0;
+  int32_t dates_ = 0, areas_ = 0, nodes_ = 0;
 };
 
 }  // namespace

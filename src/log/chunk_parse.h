@@ -10,9 +10,8 @@
 // key is new, and so a "processing" line or a full table) is recorded as
 // events in line order for the merge to replay. A segment ends early where
 // its store could no longer stand for the whole file exactly: before a
-// table could fill up, before the 41st day (an area's daily counts have 40
-// slots), and, with a period, before a run begin or end line whose day is
-// no date (the console may have to say so). Each part read in order beyond
+// table could fill up, and, with a period, before a run begin or end line
+// whose day is no date (the console may have to say so). Each part read in order beyond
 // the first head is counted with its reason (parallel_counts.h).
 #pragma once
 

@@ -91,11 +91,35 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
   return read;
 }
 
+// The day a resumed log's position left, entered into the tables once a
+// line counts into it.
+void enter_pending_day(StatsStore& store, Console& console, LogFileState& state) {
+  if (!state.resumed.day_pending) return;
+  state.resumed.day_pending = false;
+  look_up_date(store, console, state.resumed.day_key);
+}
+
+// A node the line names, made the current one.
+void look_up_named_node(StatsStore& store, Console& console, LogFileState& state,
+                        std::string_view address) {
+  state.resumed.node_pending = false;
+  look_up_node(store, console, address);
+}
+
+// The origin of the packet being tossed, for a line that counts into it:
+// the node a resumed log's position left, entered now, or the current one.
+NodeStats& origin_node(StatsStore& store, Console& console, LogFileState& state) {
+  if (state.resumed.node_pending)
+    look_up_named_node(store, console, state, state.resumed.node_address);
+  return store.nodes.current_record();
+}
+
 // Makes "local/unk" the current node. Nodes are only added while logs are
 // read, so the position where it was found stays right; it is checked all
 // the same.
 void look_up_local_node(StatsStore& store, Console& console, LogFileState& state) {
-  int16_t at = state.local_node;
+  state.resumed.node_pending = false;
+  int32_t at = state.local_node;
   if (at >= 0 && at < store.nodes.count() && store.nodes.at(at).address == kLocalNode) {
     store.nodes.current = at;
     return;
@@ -107,9 +131,17 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
 DateStats& current_day(StatsStore& store) { return store.dates.current_record(); }
 NodeStats& current_node(StatsStore& store) { return store.nodes.current_record(); }
 
+// The node an area line charges: the packet's origin, else "local/unk".
+NodeStats& area_line_node(StatsStore& store, Console& console, LogFileState& state) {
+  if (state.context.origin_known) return origin_node(store, console, state);
+  look_up_local_node(store, console, state);
+  return current_node(store);
+}
+
 // A run begin or end line: the day of the lines after it.
 void run_line(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
   state.context.origin_known = false;
+  state.resumed.day_pending = false;
   take_second_and_third(words);
   look_up_date(store, console, words.second);
   record_time_of_day(store, words.third);
@@ -144,6 +176,7 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   if (!find_literal(line, ".PKT ", at)) return false;
   if (!find_literal(line, " S=", at)) return false;
   counted = true;
+  enter_pending_day(store, console, state);
   uint32_t size = 0;
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
@@ -155,21 +188,22 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   ++d.packet_count;
   std::string_view address;
   if (find_literal(line, " D=", at) && scan_word_after(at, " D=", address)) {
-    look_up_node(store, console, address);
+    look_up_named_node(store, console, state, address);
     current_node(store).dest_bytes += size;
   }
   if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
-  look_up_node(store, console, address);
+  look_up_named_node(store, console, state, address);
   NodeStats& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
   return true;
 }
 
-bool mail_bundle(StatsStore& store, std::string_view line) {
+bool mail_bundle(StatsStore& store, Console& console, LogFileState& state, std::string_view line) {
   ScanCursor at;
   uint32_t bytes = 0;
   if (!find_literal(line, "; ", at) || !scan_number_after(at, "; ", bytes)) return false;
+  enter_pending_day(store, console, state);
   DateStats& d = current_day(store);
   d.bundle_bytes += bytes;
   ++d.bundle_count;
@@ -206,23 +240,23 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
       scan_text(c, ") (Dupes="))
     scan_unsigned(c, dupes);
 
+  enter_pending_day(store, console, state);
   FoldedAreaTag folded(tag);
   std::string_view area_tag = folded.text();
   look_up_area(store, console, folded);
 
   AreaStats& area = store.areas.current_record();
+  DateStats& d = current_day(store);
   area.echo_in += in;
-  if (store.dates.current < kDailySlots) area_daily_in_slot(store, area, store.dates.current) += in;
+  count_area_day(store, area, d.id, in);
   area.echo_sent += sent;
   area.echo_dupes += dupes;
 
-  DateStats& d = current_day(store);
   d.echo_in += in;
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
-  if (!state.context.origin_known) look_up_local_node(store, console, state);
-  NodeStats& n = current_node(store);
+  NodeStats& n = area_line_node(store, console, state);
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;
@@ -272,7 +306,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   // Lines that count into the current day have none before the first run
   // begin or run end line (and without history): they change the per-file
   // state as always but count nothing and create no record.
-  bool no_day = store.dates.count() == 0;
+  bool no_day = store.dates.count() == 0 && !state.resumed.day_pending;
   uint32_t n = 0;
   bool counted = false;
   switch (first[0]) {
@@ -289,7 +323,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
       return counted;
     case '&':
       state.context.origin_known = false;
-      return !no_day && mail_bundle(store, line);
+      return !no_day && mail_bundle(store, console, state, line);
     case '+':
       return !no_day && echomail_area(store, console, state, words);
     case '*':
@@ -301,8 +335,9 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
       if (!equal_folded(words.second, "Netmail") && !equal_folded(words.third, "addressed"))
         return false;
       if (!netmail_count(line, n)) return false;
+      enter_pending_day(store, console, state);
       current_day(store).netmail_in += n;
-      if (state.context.origin_known) current_node(store).netmail_in += n;
+      if (state.context.origin_known) origin_node(store, console, state).netmail_in += n;
       return true;
     case '%':
       if (no_day) return false;
@@ -310,8 +345,9 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
       if (!equal_folded(words.second, "PACK:") || !equal_folded(words.third, "Sent"))
         return false;
       if (!netmail_count(line, n)) return false;
+      enter_pending_day(store, console, state);
       current_day(store).netmail_out += n;
-      if (state.context.origin_known) current_node(store).netmail_out += n;
+      if (state.context.origin_known) origin_node(store, console, state).netmail_out += n;
       return true;
     default:
       return false;
@@ -350,6 +386,7 @@ void start_after_context_line(StatsStore& store, Console& console, LogFileState&
   state.context = LineContext{};
   state.local_node = -1;
   state.period_left_out = false;
+  state.resumed = ResumedCurrent{};
   if (state.period) state.period->outside = false;
   look_up_date(store, console, key);
 }
@@ -359,8 +396,31 @@ LogPartEnd log_part_end(const LogFileState& part) {
 }
 
 void continue_after_part(LogFileState& state, const LogPartEnd& end) {
+  state.resumed.day_pending = false;  // the part began after a line that set its day
   state.context = end.context;
   state.local_node = -1;  // it named a place in the part's own node table
   if (state.period) state.period->outside = end.period_outside;
   if (end.period_left_out) state.period_left_out = true;
+}
+
+void resume_day_and_node(LogFileState& state, std::string_view day_key,
+                         std::string_view node_address) {
+  state.resumed.day_pending = !day_key.empty();
+  state.resumed.day_key.assign(day_key);
+  state.resumed.node_pending = !node_address.empty();
+  state.resumed.node_address.assign(node_address);
+}
+
+void current_node_replaced(LogFileState& state) { state.resumed.node_pending = false; }
+
+std::string_view current_day_key(const StatsStore& store, const LogFileState& state) {
+  if (state.resumed.day_pending) return state.resumed.day_key;
+  return store.dates.count() > 0 ? std::string_view(store.dates.at(store.dates.current).date)
+                                 : std::string_view();
+}
+
+std::string_view current_node_address(const StatsStore& store, const LogFileState& state) {
+  if (state.resumed.node_pending) return state.resumed.node_address;
+  return store.nodes.count() > 0 ? std::string_view(store.nodes.at(store.nodes.current).address)
+                                 : std::string_view();
 }

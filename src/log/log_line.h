@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/console.h"
@@ -12,13 +13,36 @@
 #include "period/day_selection.h"
 #include "stats/stats_store.h"
 
+// A resumed log's day and node as its position recorded them: the current
+// ones until a line names others (in this log or the logs after it),
+// entering the tables only once a line counts into them.
+struct ResumedCurrent {
+  bool day_pending = false;
+  std::string day_key;
+  bool node_pending = false;
+  std::string node_address;
+};
+
 // Where the reading of one log file stands from line to line.
 struct LogFileState {
   LineContext context;
-  int16_t local_node = -1;  // where "local/unk" was last found in the node table
+  int32_t local_node = -1;  // where "local/unk" was last found in the node table
   LogPeriodFilter* period = nullptr;  // the run's period, when one was selected
   bool period_left_out = false;       // the period left out a line of this file
+  ResumedCurrent resumed;             // carried from one log to the next
 };
+
+// Makes the day and node a position recorded the current ones of `state`,
+// without entering them into the tables.
+void resume_day_and_node(LogFileState& state, std::string_view day_key,
+                         std::string_view node_address);
+// A part read on its own made one of its nodes the current one: the node a
+// position left is replaced.
+void current_node_replaced(LogFileState& state);
+// The current day's key and node's address, pending ones included; empty
+// when there is none.
+std::string_view current_day_key(const StatsStore& store, const LogFileState& state);
+std::string_view current_node_address(const StatsStore& store, const LogFileState& state);
 
 // Counts one line; false when it counted nothing: of no known kind, or
 // stopped at a test before counting (a blank line and a line left out by

@@ -33,14 +33,16 @@ constexpr const char* kStandardInputName = "(standard input)";
 // Threads when --threads is not given: every processor, up to this many.
 constexpr int kMostDefaultThreads = 16;
 
-// The reading of the logs: what it takes, what it gives, and where the
-// reading stands against the period, which lasts across the end of a file.
+// The reading of the logs: what it takes, what it gives, and what lasts
+// across the end of a file: where the reading stands against the period,
+// and the day and node a resumed log left.
 struct LogStage {
   Console& console;
   StatsStore& stats;
   const LogStageInput& input;
   LogsRead& read;
   LogPeriodFilter period_filter;
+  ResumedCurrent resumed;
 };
 
 static ParallelLogSettings parallel_settings(const LogStage& stage) {
@@ -55,6 +57,7 @@ static ParallelLogSettings parallel_settings(const LogStage& stage) {
 
 static LogFileState file_state(LogStage& stage) {
   LogFileState state;
+  state.resumed = stage.resumed;
   if (stage.input.period.active) {
     stage.period_filter.days = &stage.input.period;
     state.period = &stage.period_filter;
@@ -197,7 +200,7 @@ static void read_open_log(LogStage& stage, int fd, LogFileRead read, const std::
       stage.read.logs.push_back(std::move(read));
       return;
     }
-    restore_line_context(stage.stats, console, state, position);
+    restore_line_context(console, state, position);
   }
   stage.read.unparsed.first_line = 1;
   if (!stage.read.unparsed.path.empty() && read.counted_from > 0)
@@ -216,6 +219,7 @@ static void read_open_log(LogStage& stage, int fd, LogFileRead read, const std::
   }
   read.period_left_out = state.period_left_out;
   read.size_when_read = open_file_size(fd);
+  stage.resumed = state.resumed;
   // A log the period read only in part gets no position: no later run may
   // take the lines it left out as counted.
   if (positioned && read.counted_to > 0 && !state.period_left_out)
@@ -249,7 +253,7 @@ static void read_one_log(LogStage& stage, std::string_view path, int64_t size, c
 void read_log_file(Console& console, StatsStore& stats, const LogStageInput& input,
                    LogsRead& read, std::string_view path, int64_t size, char* block,
                    size_t block_size) {
-  LogStage stage{console, stats, input, read, LogPeriodFilter{}};
+  LogStage stage{console, stats, input, read, LogPeriodFilter{}, ResumedCurrent{}};
   read_one_log(stage, path, size, block, block_size, read.counts);
 }
 
@@ -287,6 +291,7 @@ static void read_standard_input(LogStage& stage, char* block, size_t block_size,
   stage.read.unparsed.first_line = 1;
   read_log_source(stage, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
                   counts);
+  stage.resumed = state.resumed;
   LogFileRead read;
   read.path = kStandardInputName;
   read.read_failed = source.failed;
@@ -331,7 +336,7 @@ LogsRead read_logs(Console& console, StatsStore& stats, const LogStageInput& inp
   if (!unmatched.empty() && !settings.read_history && !input.logs_deleted_by_journal)
     fatal(console, "cannot locate log filename matching (%s)\n",
           ascii_lower(unmatched.front()).c_str());
-  LogStage stage{console, stats, input, read, LogPeriodFilter{}};
+  LogStage stage{console, stats, input, read, LogPeriodFilter{}, ResumedCurrent{}};
   if (!files.empty()) read_log_files(stage, files, read.counts);
   if (!settings.parallel_counts_file.empty())
     write_parallel_counts(console, settings.parallel_counts_file, read.counts);

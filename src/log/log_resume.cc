@@ -56,8 +56,7 @@ int skip_counted_prefix(Console& console, const std::string& shown,
   return best;
 }
 
-void restore_line_context(StatsStore& store, Console& console, LogFileState& state,
-                          const LogPosition& position) {
+void restore_line_context(Console& console, LogFileState& state, const LogPosition& position) {
   state.context = position.context;
   bool inside = true;
   if (!position.day_key.empty()) {
@@ -65,12 +64,10 @@ void restore_line_context(StatsStore& store, Console& console, LogFileState& sta
     std::string rest = " " + position.day_key;
     inside = !state.period ||
              log_line_in_period(*state.period, console, 'B', rest.data(), rest.data() + rest.size());
-    if (inside) look_up_date(store, console, position.day_key);
   }
   // A day outside the period counts nothing up to the next run line, so its
-  // node would only stand in the tables without a figure.
-  if (inside && !position.node_address.empty())
-    look_up_node(store, console, position.node_address);
+  // node would count nothing either.
+  if (inside) resume_day_and_node(state, position.day_key, position.node_address);
 }
 
 LogPosition position_after_reading(const StatsStore& store, const LogFileState& state,
@@ -80,9 +77,8 @@ LogPosition position_after_reading(const StatsStore& store, const LogFileState& 
   position.counted = counted;
   position.hash = hash;
   position.context = state.context;
-  if (store.dates.count() > 0)
-    position.day_key = store.dates.at(store.dates.current).date;
-  if (store.nodes.count() > 0) position.node_address = store.nodes.at(store.nodes.current).address;
+  position.day_key = current_day_key(store, state);
+  position.node_address = current_node_address(store, state);
   return position;
 }
 

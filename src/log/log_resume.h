@@ -27,10 +27,11 @@ int skip_counted_prefix(Console& console, const std::string& shown,
                         size_t block_size, ContentHash& hash);
 
 // The line context a position recorded, restored before the rest of its log
-// is read: the flags, then the day (found, else added, as a run begin line
-// does) and the node (found, else added), each when there was one.
-void restore_line_context(StatsStore& store, Console& console, LogFileState& state,
-                          const LogPosition& position);
+// is read: the flags, then the day and the node, each when there was one.
+// The day is read against the period as a run begin line would be; neither
+// enters the tables before a line counts into it, so a resumed log adds
+// nothing its own lines do not.
+void restore_line_context(Console& console, LogFileState& state, const LogPosition& position);
 
 // Where the reading of a log ended: `counted` bytes hashing to `hash`, with
 // the line context and the current day and node of the tables.

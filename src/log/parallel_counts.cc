@@ -8,7 +8,7 @@ constexpr const char* kOneThreadNames[kOneThreadWhys] = {
     "asked", "small", "compressed", "unparsed", "no_size", "not_cut", "counting_failed",
     "no_threads"};
 constexpr const char* kInOrderNames[kInOrderWhys] = {
-    "no_run_end", "table_near_full", "day_slots", "period_key", "memory", "run_ended",
+    "no_run_end", "table_near_full", "new_day", "period_key", "memory", "run_ended",
     "read_error"};
 
 void put(std::string& out, std::string_view name, int64_t count) {

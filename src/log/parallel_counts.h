@@ -26,7 +26,7 @@ constexpr int kOneThreadWhys = 8;
 enum class InOrderWhy : uint8_t {
   no_run_end,       // a segment without a run end line that counts: read whole
   table_near_full,  // a segment ended before a table of its store could fill up
-  day_slots,        // a segment ended before its 41st day
+  new_day,          // a segment of a run that keeps its days apart ended before another day
   period_key,       // a segment ended before a run line whose day is no date
   memory,           // a chunk or a segment's store ran out of memory: read whole
   run_ended,        // a line ended the run in a segment's store: read whole

@@ -19,6 +19,14 @@ bool sync_and_close(int fd) {
   return ok;
 }
 
+void start_writeback(int fd) {
+#ifdef __linux__
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 bool write_all_at(int fd, long long offset, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));

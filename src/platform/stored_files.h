@@ -13,6 +13,10 @@
 // false when either failed (the descriptor is closed in any case).
 bool sync_and_close(int fd);
 
+// Starts writing an open file's data to disk without waiting for it, where
+// the system can, so that a later flush of it finds the writing done.
+void start_writeback(int fd);
+
 // How giving a file a further name went.
 enum class LinkResult { linked, name_taken, failed };
 

@@ -26,8 +26,6 @@ void duplicate_report(ReportContext& out, const DuplicateModel& model);
 
 void traffic_report(ReportContext& out, const TrafficModel& model);
 void traffic_heading(ReportContext& out);
-// The console line about the days the daily columns could not hold.
-void traffic_note(Console& console, const TrafficModel& model);
 
 void zero_traffic_report(ReportContext& out, const ZeroTrafficModel& model);
 void zero_traffic_heading(ReportContext& out);

@@ -24,6 +24,5 @@ void write_text_reports(ReportContext& out, const ReportModel& model) {
 }
 
 void tell_report_notes(Console& console, const ReportModel& model) {
-  if (model.selected.traffic) traffic_note(console, model.traffic);
   if (model.selected.zero) zero_traffic_note(console, model.zero);
 }

@@ -48,8 +48,7 @@ TrafficModel build_traffic_model(const StatsStore& stats, const RunModel& run,
 
   AreaOrder order = table_order(stats.areas);
   sort_areas(order, settings.area_sort, days);
-  model.days_beyond_slots = days > static_cast<uint32_t>(kDailySlots);
-  uint32_t examined = std::min(days, static_cast<uint32_t>(kDailySlots));
+  std::vector<DayCount> daily;
 
   model.rows.reserve(order.size());
   for (const AreaStats* record : order) {
@@ -59,13 +58,17 @@ TrafficModel build_traffic_model(const StatsStore& stats, const RunModel& run,
     row.average = area.echo_in / days;
     if (run.areas_loaded) row.links = area.link_count;
     row.quiet = area_is_quiet(area, threshold);
+    // Over every day of the tables: a day without traffic has no count.
+    area_day_counts(stats, area, daily);
     uint32_t day_minimum = kInitialDayMinimum;
-    for (uint32_t k = 0; k < examined; ++k) {
-      uint32_t in = area_daily_in(stats, area, static_cast<int>(k));
-      day_minimum = std::min(day_minimum, in);
-      row.max_day = std::max(row.max_day, in);
+    uint32_t days_with_traffic = 0;
+    for (const DayCount& day : daily) {
+      if (day.count == 0) continue;
+      ++days_with_traffic;
+      day_minimum = std::min(day_minimum, day.count);
+      row.max_day = std::max(row.max_day, day.count);
     }
-    row.min_day = day_minimum;
+    row.min_day = days_with_traffic < days ? 0 : day_minimum;
     if (model.total_in != 0) row.share_percent = percent_of(area.echo_in, model.total_in);
     if (settings.area_sort == 'D' && model.total_dupes != 0)
       row.share_percent = percent_of(area.echo_dupes, model.total_dupes);

@@ -19,7 +19,7 @@ struct AreaRow {
   const AreaStats* stats = nullptr;
   uint32_t average = 0;     // total / days of the period, rounded down (AVERAGE)
   uint32_t max_day = 0;     // inbound of its busiest day (MAX/DAY)
-  uint32_t min_day = 0;     // and of its quietest day (MIN/DAY), of the first 40 days only
+  uint32_t min_day = 0;     // and of its quietest day (MIN/DAY): 0 unless it had traffic every day
   // Its share in percent, single precision as the TRAFFIC column shows it:
   // of the inbound echomail of the areas listed, or of their duplicates (-sD).
   float share_percent = 0;
@@ -40,7 +40,6 @@ struct TrafficModel {
   uint32_t total_dupes = 0;
   uint32_t dupe_marked = 0;        // areas listed with '!'
   uint32_t no_inbound_marked = 0;  // areas listed with '#'
-  bool days_beyond_slots = false;  // more days than the daily columns hold (MAX/MIN of the first only)
 };
 
 // Whether the traffic report leaves the area out: echo_in at most the

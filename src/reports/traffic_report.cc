@@ -39,12 +39,6 @@ void traffic_heading(ReportContext& out) {
   report_end_line(out);
 }
 
-void traffic_note(Console& console, const TrafficModel& model) {
-  if (model.days_beyond_slots)
-    console_print(console, "only the first %d dates used for min/max inbound reporting\n",
-                  kDailySlots);
-}
-
 void traffic_report(ReportContext& out, const TrafficModel& model) {
   ReportWriter& report = out.report;
   message_end_part(out);
@@ -54,7 +48,6 @@ void traffic_report(ReportContext& out, const TrafficModel& model) {
   report.part_lines = 0;
   traffic_heading(out);
   report.report_title_text += " (continued)";
-  traffic_note(out.console, model);
 
   uint32_t shown = 0;
   for (const AreaRow& area : model.rows) {

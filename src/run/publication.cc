@@ -132,25 +132,24 @@ int finish_night(Console& console, const Night& night) {
   }
 
   Publisher publisher(console);
+  if (journal.fd >= 0) publisher.journal = &journal;
   bool published = true;
   for (size_t i = 0; i < made.files.size() && published; ++i) {
     const MadeFile& file = made.files[i];
     console_release_to(console, file.place);
-    if (!publish_made_file(publisher, file)) {
+    if (!publish_made_file(publisher, file, i)) {
       if (file.kind != MadeKind::standard_output) {
         published = false;
         break;
       }
       report_failed = true;  // told already; the rest is published all the same
     }
-    if (journal.fd >= 0 && !journal_published(journal, i)) {
-      published = false;
-      publisher.failed = journal.path;
-      publisher.error = errno;
-    }
   }
+  if (published && !settle_publications(publisher)) published = false;
   console_release(console);
   if (published && echotoss_due(settings, publisher)) {
+    if (journal.fd >= 0)
+      journal_echotossing(journal, echotoss_size(publisher.folder, settings.echotoss_file));
     if (!append_echotoss(publisher.folder, settings.echotoss_file, settings.echotoss_area + "\n")) {
       console_print(console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
       status = 1;

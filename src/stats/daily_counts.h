@@ -1,24 +1,35 @@
-// The messages tossed into each area by day: the rows of
-// StatsStore::daily_in, made when their day first counts.
+// The messages tossed into each area day by day: what an area's busiest
+// and quietest day are worked out from, over every day of the tables
+// (day_counts.h says how they are kept).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "stats/day_counts.h"
 #include "stats/stats_store.h"
 
-// Makes row `slot` of the daily counts (all zero).
-uint32_t* add_daily_row(StatsStore& store, int slot);
+// Files the messages of the day `area` (a record of `store`) last counted
+// into, when it had any; the area then counts into no day.
+void file_area_day(StatsStore& store, AreaStats& area);
+// Counts `in` messages into `area` on the day `day` (a DateStats::id).
+inline void count_area_day(StatsStore& store, AreaStats& area, uint32_t day, uint32_t in) {
+  if (area.count_day != day) {
+    file_area_day(store, area);
+    area.count_day = day;
+  }
+  area.day_in += in;
+}
 
-// The messages tossed into `area` (a record of `store`) on the day of
-// `slot` (below kDailySlots), and the counter itself.
-inline uint32_t area_daily_in(const StatsStore& store, const AreaStats& area, int slot) {
-  size_t k = static_cast<size_t>(slot);
-  return k < store.daily_in.size() && store.daily_in[k] ? store.daily_in[k][area.number] : 0;
-}
-inline uint32_t& area_daily_in_slot(StatsStore& store, const AreaStats& area, int slot) {
-  size_t k = static_cast<size_t>(slot);
-  uint32_t* row = k < store.daily_in.size() ? store.daily_in[k].get() : nullptr;
-  if (!row) row = add_daily_row(store, slot);
-  return row[area.number];
-}
+// The messages tossed into `area` on the day `day`, and on every day it
+// had traffic, ordered by day (each day once).
+uint32_t area_day_count(const StatsStore& store, const AreaStats& area, uint32_t day);
+void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector<DayCount>& out);
+
+// Files `count` messages of `day` in the list.
+void file_day_count(AreaDays& days, uint32_t day, uint32_t count);
+
+// Every filed day of the list, in the order filed, with `extra` (a day not
+// filed yet, unless its day is kNoDay) last, each day summed and the
+// result ordered by day into `out`.
+void summed_day_counts(const AreaDays& days, DayCount extra, std::vector<DayCount>& out);

@@ -85,9 +85,9 @@ uint32_t index_hash(std::string_view text) {
   return finish_hash(h);
 }
 
-void key_index_clear(KeyIndex& index, size_t capacity) {
+void key_index_clear(KeyIndex& index, size_t entries) {
   size_t slots = 16;
-  while (slots < capacity * 2) slots *= 2;
+  while (slots < (entries + 1) * 2) slots *= 2;
   index.slots.assign(slots, KeyIndex::Slot{});
   index.keys.clear();
   index.long_keys.clear();
@@ -97,10 +97,10 @@ void key_index_clear(KeyIndex& index, size_t capacity) {
 void key_index_insert(KeyIndex& index, const IndexKey& key, int position) {
   size_t mask = index.slots.size() - 1;
   size_t i = key.hash() & mask;
-  while (index.slots[i].position >= 0) i = (i + 1) & mask;
+  while (index.slots[i].position != kNoPosition) i = (i + 1) & mask;
   KeyIndex::Slot& slot = index.slots[i];
   slot.hash = key.hash();
-  slot.position = static_cast<int16_t>(position);
+  slot.position = static_cast<uint16_t>(position);
   slot.length = slot_length(key.text().size());
   slot.exact = key.exact();
   if (key.text().size() <= kSlotKeyBytes) std::memcpy(slot.text, key.text().data(), key.text().size());

@@ -16,10 +16,14 @@
 // NULs, so that most probes touch one cache line.
 constexpr size_t kSlotKeyBytes = 24;
 
+// A slot holds a table position below this; a table never holds more.
+constexpr uint16_t kNoPosition = UINT16_MAX;
+constexpr int kMostIndexedPositions = kNoPosition;
+
 struct KeyIndex {
   struct alignas(32) Slot {
     uint32_t hash = 0;
-    int16_t position = -1;  // table position, -1 for an empty slot
+    uint16_t position = kNoPosition;  // table position, kNoPosition for an empty slot
     uint8_t length = 0;     // of the folded text, kSlotKeyBytes + 1 for any longer one
     char exact = 0;         // the character compared exactly
     char text[kSlotKeyBytes] = {};
@@ -68,7 +72,13 @@ inline char exact_char(std::string_view key, size_t exact_at) {
 
 uint32_t index_hash(std::string_view index_text);
 
-void key_index_clear(KeyIndex& index, size_t capacity);
+// Empties the index, with room for `entries` keys; it grows as keys come.
+void key_index_clear(KeyIndex& index, size_t entries);
+// Whether one more key fits without making the index slower than it
+// should be; when not, the table rebuilds it larger.
+inline bool key_index_has_room(const KeyIndex& index, size_t entries) {
+  return 2 * (entries + 1) <= index.slots.size();
+}
 void key_index_insert(KeyIndex& index, const IndexKey& key, int position);
 
 inline uint8_t slot_length(size_t length) {
@@ -91,7 +101,7 @@ inline int key_index_find(const KeyIndex& index, const IndexKey& key) {
   std::string_view text = key.text();
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const KeyIndex::Slot& slot = index.slots[i];
-    if (slot.position < 0) return -1;
+    if (slot.position == kNoPosition) return -1;
     if (slot.hash != hash || slot.length != slot_length(text.size()) || slot.exact != key.exact())
       continue;
     if (text.size() <= kSlotKeyBytes

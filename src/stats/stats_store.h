@@ -10,25 +10,29 @@
 #include <string_view>
 #include <vector>
 
+#include "stats/day_counts.h"
 #include "stats/key_index.h"
 
 constexpr int kAreaCapacity = 4096;
 constexpr int kNodeCapacity = 4096;
-constexpr int kDateCapacity = 370;
-constexpr int kDailySlots = 40;       // daily_in slots of an area
+// The day table grows as days come, up to this many.
+constexpr int kDateCapacity = kMostIndexedPositions;
 constexpr size_t kDateKeyLength = 10; // characters of a day key
 constexpr uint32_t kInitialEarliestTime = 20865;
 
-// An area's record is small enough for one cache line; its daily counts
-// live in the store's rows by day (StatsStore::daily_in).
+// An area's record is small enough for one cache line, the messages of the
+// day it counts into included; the days before are filed in the store's
+// daily counts (StatsStore::daily, daily_counts.h).
 struct AreaStats {
   std::string tag;
   uint32_t echo_in = 0;     // messages tossed into the area
   uint32_t echo_sent = 0;   // messages sent on from it
   uint32_t echo_dupes = 0;  // duplicates found in it
   uint16_t link_count = 0;  // linked nodes of the areas file, less one
-  int16_t number = 0;       // its place in order of creation: its column in the daily rows
+  int16_t number = 0;       // its place in order of creation: its list in the daily counts
   int32_t dupe_tag = -1;    // number of its tag in the store's TagPool once known, else -1
+  uint32_t count_day = kNoDay;  // the day it last counted into (DateStats::id)
+  uint32_t day_in = 0;          // and its messages that day, not filed yet
   bool listed = false;      // a line of the areas file names it
 };
 
@@ -87,6 +91,8 @@ struct DateStats {
   uint32_t toss_seconds = 0;
   uint32_t scan_seconds = 0;
   uint32_t toss_scan_seconds = 0;
+  uint32_t id = 0;              // its place in order of creation, kept when the days are ordered
+  bool key_normalised = false;  // the key is in year-month-day form already (as in the history)
 };
 
 // A table of records in order of creation. `current` names the record of
@@ -94,10 +100,10 @@ struct DateStats {
 template <typename Record>
 struct StatsTable {
   std::vector<std::unique_ptr<Record>> entries;
-  int16_t current = 0;
+  int32_t current = 0;
   KeyIndex index;
 
-  int16_t count() const { return static_cast<int16_t>(entries.size()); }
+  int32_t count() const { return static_cast<int32_t>(entries.size()); }
   Record& at(int i) { return *entries[static_cast<size_t>(i)]; }
   const Record& at(int i) const { return *entries[static_cast<size_t>(i)]; }
   Record& current_record() { return *entries[static_cast<size_t>(current)]; }
@@ -132,10 +138,7 @@ struct StatsStore {
   bool part_of_log = false;
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
-  // Messages tossed into the areas by day: row k (the (k+1)-th day added,
-  // below kDailySlots) holds a count for every area number. A row is made
-  // when its day first counts, so a store of a few days holds only those.
-  std::vector<std::unique_ptr<uint32_t[]>> daily_in;
+  DailyCounts daily;  // the messages tossed into each area by day
 };
 
 // The area tag of a duplicate list entry.

@@ -17,47 +17,49 @@ static std::string_view key_of(const AreaStats& r) { return r.tag; }
 static std::string_view key_of(const NodeStats& r) { return r.address; }
 static std::string_view key_of(const DateStats& r) { return r.date; }
 
+// Rebuilds the index of the table with room for `room` keys.
 template <typename Record>
-static void rebuild_index(StatsTable<Record>& table, size_t exact_at, int capacity) {
-  key_index_clear(table.index, static_cast<size_t>(capacity));
+static void rebuild_index(StatsTable<Record>& table, size_t exact_at, size_t room) {
+  key_index_clear(table.index, room);
   for (int i = 0; i < table.count(); ++i)
     key_index_insert(table.index, IndexKey(key_of(table.at(i)), exact_at), i);
 }
 
 template <typename Record>
-static void refresh_index(StatsTable<Record>& table, size_t exact_at, int capacity) {
+static void refresh_index(StatsTable<Record>& table, size_t exact_at) {
   if (table.index.stale || table.index.keys.size() != table.entries.size())
-    rebuild_index(table, exact_at, capacity);
+    rebuild_index(table, exact_at, table.entries.size());
 }
 
 template <typename Record>
-static bool find_key_in(StatsTable<Record>& table, const IndexKey& key, size_t exact_at,
-                        int capacity) {
-  refresh_index(table, exact_at, capacity);
+static bool find_key_in(StatsTable<Record>& table, const IndexKey& key, size_t exact_at) {
+  refresh_index(table, exact_at);
   int position = key_index_find(table.index, key);
   if (position < 0) return false;
-  table.current = static_cast<int16_t>(position);
+  table.current = position;
   return true;
 }
 
 template <typename Record>
-static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at,
-                    int capacity) {
-  return find_key_in(table, IndexKey(key, exact_at), exact_at, capacity);
+static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exact_at) {
+  return find_key_in(table, IndexKey(key, exact_at), exact_at);
 }
 
+// The index grows with the table: twice the room whenever it is half full.
 template <typename Record>
 static void append_record(StatsTable<Record>& table, std::unique_ptr<Record> record,
-                          size_t exact_at, int capacity) {
-  refresh_index(table, exact_at, capacity);
-  int16_t position = table.count();
+                          size_t exact_at) {
+  refresh_index(table, exact_at);
+  if (!key_index_has_room(table.index, table.entries.size()))
+    rebuild_index(table, exact_at, 2 * table.entries.size() + 1);
+  int32_t position = table.count();
   key_index_insert(table.index, IndexKey(key_of(*record), exact_at), position);
   table.entries.push_back(std::move(record));
   table.current = position;
 }
 
 bool find_area(StatsStore& store, std::string_view tag) {
-  return find_in(store.areas, tag, kAreaExactAt, kAreaCapacity);
+  return find_in(store.areas, tag, kAreaExactAt);
 }
 
 void add_area(StatsStore& store, Console& console, std::string_view tag) {
@@ -68,11 +70,11 @@ void add_area(StatsStore& store, Console& console, std::string_view tag) {
           store.areas.count());
   record->tag.assign(tag);
   record->number = store.areas.count();
-  append_record(store.areas, std::move(record), kAreaExactAt, kAreaCapacity);
+  append_record(store.areas, std::move(record), kAreaExactAt);
 }
 
 bool find_node(StatsStore& store, std::string_view address) {
-  return find_in(store.nodes, address, kNodeExactAt, kNodeCapacity);
+  return find_in(store.nodes, address, kNodeExactAt);
 }
 
 void add_node(StatsStore& store, Console& console, std::string_view address) {
@@ -82,7 +84,7 @@ void add_node(StatsStore& store, Console& console, std::string_view address) {
     fatal(console, "unable to allocate space for address %s (#%d)\n",
           shown_text(address).c_str(), store.nodes.count());
   record->address.assign(address);
-  append_record(store.nodes, std::move(record), kNodeExactAt, kNodeCapacity);
+  append_record(store.nodes, std::move(record), kNodeExactAt);
 }
 
 static std::string_view cut_date_key(std::string_view key) {
@@ -90,7 +92,7 @@ static std::string_view cut_date_key(std::string_view key) {
 }
 
 bool find_date(StatsStore& store, std::string_view key) {
-  return find_in(store.dates, cut_date_key(key), kDateExactAt, kDateCapacity);
+  return find_in(store.dates, cut_date_key(key), kDateExactAt);
 }
 
 void add_date(StatsStore& store, Console& console, std::string_view key) {
@@ -103,7 +105,8 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   if (!store.part_of_log) console_info(console, "  processing %s\n", shown_text(key).c_str());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
-  append_record(store.dates, std::move(record), kDateExactAt, kDateCapacity);
+  record->id = static_cast<uint32_t>(store.dates.count());
+  append_record(store.dates, std::move(record), kDateExactAt);
 }
 
 void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
@@ -111,7 +114,7 @@ void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
 }
 
 void look_up_area(StatsStore& store, Console& console, const FoldedAreaTag& tag) {
-  if (!find_key_in(store.areas, tag.key(), kAreaExactAt, kAreaCapacity))
+  if (!find_key_in(store.areas, tag.key(), kAreaExactAt))
     add_area(store, console, tag.text());
 }
 
@@ -263,19 +266,43 @@ void set_node_address(StatsStore& store, int node_index, std::string_view addres
   table_reordered(store.nodes);
 }
 
+// The three numbers of a key read as "%d-%d-%d"; false unless all three are.
+static bool key_numbers(std::string_view key, int16_t& a, int16_t& b, int16_t& c) {
+  ScanCursor cursor = scan_cursor(key);
+  return scan_int16(cursor, a) && scan_char(cursor, '-') && scan_int16(cursor, b) &&
+         scan_char(cursor, '-') && scan_int16(cursor, c);
+}
+
+void normalise_day_key(const char* key, char (&out)[kDateKeyLength + 1]) {
+  size_t length = std::strlen(key);
+  std::memcpy(out, key, length + 1);
+  int16_t a = 0, b = 0, year = 0;
+  if (!key_numbers(std::string_view(key, length), a, b, year) || a > 12) return;
+  char rewritten[64];
+  int written = std::snprintf(rewritten, sizeof rewritten, "%4d-%02d-%02d", year, a, b);
+  size_t kept = std::min(static_cast<size_t>(written), kDateKeyLength);  // cut to a key's size
+  std::memcpy(out, rewritten, kept);
+  out[kept] = '\0';
+}
+
+bool day_key_in_normal_form(std::string_view key) {
+  int16_t year = 0, month = 0, day = 0;
+  if (!key_numbers(key, year, month, day)) return false;
+  char written[64];
+  int length = std::snprintf(written, sizeof written, "%4d-%02d-%02d", year, month, day);
+  return std::string_view(written, static_cast<size_t>(length)) == key;
+}
+
 void order_dates(StatsStore& store) {
   DateTable& dates = store.dates;
   for (auto& record : dates.entries) {
-    ScanCursor c = scan_cursor(record->date);
-    int16_t a = 0, b = 0, year = 0;
-    if (!scan_int16(c, a) || !scan_char(c, '-') || !scan_int16(c, b) || !scan_char(c, '-') ||
-        !scan_int16(c, year) || a > 12)
-      continue;
-    char rewritten[64];
-    int length = std::snprintf(rewritten, sizeof rewritten, "%4d-%02d-%02d", year, a, b);
-    size_t kept = std::min(static_cast<size_t>(length), kDateKeyLength);  // cut to a key's size
-    std::memcpy(record->date, rewritten, kept);
-    record->date[kept] = '\0';
+    // A key of the history is normalised already: a two-digit year up to
+    // 12 would read as a month once more.
+    if (record->key_normalised) continue;
+    char normalised[kDateKeyLength + 1];
+    normalise_day_key(record->date, normalised);
+    std::memcpy(record->date, normalised, sizeof normalised);
+    record->key_normalised = true;
   }
   std::stable_sort(dates.entries.begin(), dates.entries.end(),
                    [](const std::unique_ptr<DateStats>& x, const std::unique_ptr<DateStats>& y) {

@@ -68,6 +68,15 @@ void table_reordered(StatsTable<Record>& table) {
   table.index.stale = true;
 }
 
-// Rewrites every day key from month-day-year to year-month-day form and
-// sorts the days ascending by key; equal keys keep their order.
+// The key of a day as the reports show it: a month-day-year key (its first
+// number at most 12) rewritten to year-month-day form, cut to a key's
+// length; any other key as it is.
+void normalise_day_key(const char* key, char (&out)[kDateKeyLength + 1]);
+// Whether a key is what that rewriting writes, as the history holds its
+// keys: "  12-01-05" is (the year 12), "12-01-05" is not.
+bool day_key_in_normal_form(std::string_view key);
+
+// Rewrites every day key not normalised yet from month-day-year to
+// year-month-day form and sorts the days ascending by key; equal keys keep
+// their order.
 void order_dates(StatsStore& store);

@@ -49,9 +49,9 @@ TEST_F(HistoryBlockTest, BlockBytesForAFixedTime) {
   area.echo_sent = 24;
   area.echo_dupes = 3;
   area.link_count = 9;  // not part of the file
-  area_daily_in_slot(store, area, 0) = 5;
-  area_daily_in_slot(store, area, 1) = 7;
-  area_daily_in_slot(store, area, 2) = 9;  // no third day, no third column
+  count_area_day(store, area, 0, 5);
+  count_area_day(store, area, 1, 7);
+  count_area_day(store, area, 2, 9);  // no third day, no third column
   add_area(store, console, "QUIET");
 
   // Positions: the texts escaped, the hash in 16 lower-case digits.
@@ -79,17 +79,17 @@ TEST_F(HistoryBlockTest, HeaderDateIsTheLocalDateOfWriting) {
   EXPECT_EQ(build_history_block(store, when), "\n0,1,2005-01-09,CAIRNLog v1.0,0\n");
 }
 
-TEST_F(HistoryBlockTest, OneDailyColumnPerDayUpToTheSlots) {
+TEST_F(HistoryBlockTest, OneDailyColumnPerDay) {
   struct Case {
     int days;
     int columns;
-  } cases[] = {{0, 0}, {3, 3}, {40, 40}, {45, 40}};
+  } cases[] = {{0, 0}, {3, 3}, {40, 40}, {45, 45}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
     store = StatsStore{};
     add_days(c.days);
     add_area(store, console, "A");
-    for (int k = 0; k < kDailySlots; ++k) area_daily_in_slot(store, store.areas.at(0), k) = static_cast<uint32_t>(k + 1);
+    for (uint32_t k = 0; k < 50; ++k) count_area_day(store, store.areas.at(0), k, k + 1);
     std::string block = build_history_block(store, when);
     size_t at = block.find("\n3,A,0,0,0");
     ASSERT_NE(at, std::string::npos);

@@ -25,7 +25,7 @@ static std::vector<uint32_t> counters(const NodeStats& n) {
 }
 static std::vector<uint32_t> counters(const StatsStore& store, const AreaStats& a) {
   std::vector<uint32_t> v{a.echo_in, a.echo_sent, a.echo_dupes};
-  for (int k = 0; k < kDailySlots; ++k) v.push_back(area_daily_in(store, a, k));
+  for (int k = 0; k < store.dates.count(); ++k) v.push_back(area_day_count(store, a, static_cast<uint32_t>(k)));
   return v;
 }
 static std::vector<std::pair<std::string, uint32_t>> dupes(const StatsStore& store,
@@ -97,9 +97,9 @@ static StatsStore filled_store() {
     area.echo_in = v++;
     area.echo_sent = v++;
     area.echo_dupes = v++;
-    for (int k = 0; k < kDailySlots; ++k) area_daily_in_slot(store, area, k) = v++ * 31u;
+    for (uint32_t k = 0; k < 42; ++k)
+      if (area.number != 3 || k != 7) count_area_day(store, area, k, v++ * 31u);
   }
-  area_daily_in_slot(store, store.areas.at(3), 7) = 0;
   return store;
 }
 
@@ -182,7 +182,7 @@ TEST_F(HistoryReaderTest, LongLinesArriveInPiecesAndCrLfIsTaken) {
   EXPECT_EQ(stats.areas.at(0).echo_in, 6u);
   EXPECT_EQ(stats.areas.at(0).echo_sent, 6u);
   EXPECT_EQ(stats.areas.at(0).echo_dupes, 7u);
-  EXPECT_EQ(area_daily_in(stats, stats.areas.at(0), 0), 0u);
+  EXPECT_EQ(area_day_count(stats, stats.areas.at(0), 0), 0u);
   ASSERT_EQ(stats.nodes.count(), 1);
   EXPECT_EQ(stats.nodes.at(0).echo_in, 5u);  // nothing after the end-of-file mark
 }

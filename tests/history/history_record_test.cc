@@ -17,16 +17,18 @@ struct HistoryRecordTest : ::testing::Test {
   void add_days(int n) {
     for (int i = 0; i < n; ++i) add_date(store, console, "D" + std::to_string(i));
   }
+  // The area's counts of the first days, by day number.
   std::vector<uint32_t> slots(int area) {
     const AreaStats& a = store.areas.at(area);
     std::vector<uint32_t> v;
-    for (int k = 0; k < kDailySlots; ++k) v.push_back(area_daily_in(store, a, k));
+    for (uint32_t k = 0; k < kDaysShown; ++k) v.push_back(area_day_count(store, a, k));
     return v;
   }
+  static constexpr uint32_t kDaysShown = 50;
 };
 
 static std::vector<uint32_t> with(std::initializer_list<std::pair<int, uint32_t>> set) {
-  std::vector<uint32_t> v(kDailySlots, 0);
+  std::vector<uint32_t> v(HistoryRecordTest::kDaysShown, 0);
   for (auto [slot, value] : set) v[static_cast<size_t>(slot)] = value;
   return v;
 }
@@ -107,10 +109,10 @@ TEST_F(HistoryRecordTest, DailyColumnsFollowTheBlocksDays) {
        with({{0, 1}, {1, 2}, {2, 3}})},
       {"days 38, 39 and 40", 38,
        {header, "1,A", "1,B", "1,C", "3,X,0,0,0,1,2,3,4"},
-       with({{38, 1}, {39, 2}})},
-      {"matching stops at the first day without a slot", 41,
+       with({{38, 1}, {39, 2}, {40, 3}})},
+      {"days beyond the 40th", 41,
        {header, "1,D0", "1,D40", "1,D1", "3,X,0,0,0,5,6,7"},
-       with({{0, 5}})},
+       with({{0, 5}, {40, 6}, {1, 7}})},
       {"days map by key, not by position", 3,
        {header, "1,D2", "1,D0", "3,X,0,0,0,5,6,7"},
        with({{2, 5}, {0, 6}})},
@@ -132,14 +134,14 @@ TEST_F(HistoryRecordTest, DailyColumnsFollowTheBlocksDays) {
   }
 }
 
-TEST_F(HistoryRecordTest, BlocksWithMoreDaysThanTheMapStayInBounds) {
+TEST_F(HistoryRecordTest, EveryColumnOfALongBlockCounts) {
   merge({"0,1,2026-12-21,CAIRNLog v1.0"});
   for (int i = 0; i < 400; ++i) merge({"1,1994-01-17,0,0,1"});
   std::string area = "3,X,0,0,0";
   for (int i = 0; i < 400; ++i) area += ",1";
   merge({area});
   EXPECT_EQ(store.dates.at(0).echo_in, 400u);     // every day record counts
-  EXPECT_EQ(area_daily_in(store, store.areas.at(0), 0), 370u);  // one column per map entry
+  EXPECT_EQ(area_day_count(store, store.areas.at(0), 0), 400u);  // one column per day record
 }
 
 TEST_F(HistoryRecordTest, LongKeysAndTagsAreCut) {
@@ -158,4 +160,24 @@ TEST_F(HistoryRecordTest, LongKeysAndTagsAreCut) {
   EXPECT_EQ(store.nodes.at(0).dupe_list[0].count, 5u);
   ASSERT_EQ(store.dates.count(), 1);
   EXPECT_STREQ(store.dates.at(0).date, "1994-01-17");
+}
+
+TEST_F(HistoryRecordTest, DayKeysReadBackAsWrittenForEveryYear) {
+  // The keys -l writes are normalised already: a two-digit year up to 12
+  // must not be taken for a month once more.
+  for (int year = 1900; year <= 2099; ++year) {
+    for (const std::string& logged :
+         {"03-07-" + std::to_string(year), "03-07-" + std::to_string(year).substr(2)}) {
+      SCOPED_TRACE(logged);
+      StatsStore written;
+      add_date(written, console, logged);
+      order_dates(written);
+      std::string key = written.dates.at(0).date;
+      store = StatsStore{};
+      history_block_start(block);
+      merge({"0,1,2026-12-21,CAIRNLog v1.0", "1," + key + ",0"});
+      order_dates(store);
+      EXPECT_EQ(std::string(store.dates.at(0).date), key);
+    }
+  }
 }

@@ -38,7 +38,7 @@ struct HistoryWriterTest : ::testing::Test {
   void SetUp() override {
     add_date(stats, console, "1994-01-17");
     add_area(stats, console, "ECHO");
-    area_daily_in_slot(stats, stats.areas.at(0), 0) = 4;
+    count_area_day(stats, stats.areas.at(0), 0, 4);
     out.clear();
   }
 };

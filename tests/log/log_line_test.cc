@@ -59,8 +59,10 @@ Snapshot snapshot(const StatsStore& store, const LogFileState& state) {
     put(s, k + "echo_sent", a.echo_sent);
     put(s, k + "echo_dupes", a.echo_dupes);
     put(s, k + "link_count", a.link_count);
-    for (int slot = 0; slot < kDailySlots; ++slot)
-      put(s, k + "daily_in[" + std::to_string(slot) + "]", area_daily_in(store, a, slot));
+    std::vector<DayCount> days;
+    area_day_counts(store, a, days);
+    for (const DayCount& day : days)
+      put(s, k + "daily_in[" + std::to_string(day.day) + "]", day.count);
   }
   for (int i = 0; i < store.nodes.count(); ++i) {
     const NodeStats& n = store.nodes.at(i);
@@ -382,21 +384,23 @@ TEST_F(LogLineTest, TotalsLineStatesTheRunKind) {
   }
 }
 
-TEST_F(LogLineTest, DailySlotsEndAtDayIndex40) {
+TEST_F(LogLineTest, EveryDayHasItsDailyCount) {
   char line[64];
-  for (int i = 0; i < 41; ++i) {
+  for (int i = 0; i < 45; ++i) {
     std::snprintf(line, sizeof line, "B %02d-01-1995 10:00:00", i + 1);
     feed(line);
     feed("+ EchoMail: TAG 2");
   }
   const AreaStats& area = store.areas.at(0);
-  EXPECT_EQ(area.echo_in, 82u);
-  for (int slot = 0; slot < kDailySlots; ++slot) EXPECT_EQ(area_daily_in(store, area, slot), 2u) << slot;
-  EXPECT_EQ(store.dates.at(40).echo_in, 2u);
-  feed("B 41-01-1995 11:00:00");  // index 40 again, found this time
+  EXPECT_EQ(area.echo_in, 90u);
+  for (uint32_t day = 0; day < 45; ++day) EXPECT_EQ(area_day_count(store, area, day), 2u) << day;
+  feed("B 03-01-1995 11:00:00");  // a day met again adds to its count
   feed("+ EchoMail: TAG 5");
-  EXPECT_EQ(area.echo_in, 87u);
-  EXPECT_EQ(area_daily_in(store, area, 39), 2u);
+  feed("+ EchoMail: TAG 0");
+  EXPECT_EQ(area.echo_in, 95u);
+  EXPECT_EQ(area_day_count(store, area, 2), 7u);
+  EXPECT_EQ(area_day_count(store, area, 44), 2u);
+  EXPECT_EQ(area_day_count(store, area, 45), 0u);
 }
 
 TEST_F(LogLineTest, LinesBeforeTheFirstDayCountNothing) {

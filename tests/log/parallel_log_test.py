@@ -344,7 +344,6 @@ def several_files(folder):
 # What a shape needs read in order (the names of fallbacks()): NO_FALLBACK
 # for none, or each reason; None where the counts are not checked.
 NO_FALLBACK = frozenset()
-DAY_SLOTS = frozenset({'in_order.day_slots'})
 NO_RUN_END = frozenset({'in_order.no_run_end'})
 NEAR_FULL = frozenset({'in_order.table_near_full'})
 PERIOD_KEY = frozenset({'in_order.period_key'})
@@ -356,14 +355,14 @@ def shapes(loggen):
     return {
         'loggen-one-day': (shape_loggen(loggen, '--days=1', '--size=1M', '--areas=300'), None,
                            NO_FALLBACK),
-        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, DAY_SLOTS),
+        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, NO_FALLBACK),
         'loggen-many-keys': (shape_loggen(loggen, '--days=20', '--size=2M', '--areas=3500',
                                           '--addresses=3000'),
                              COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT', '--json=OUT.JSON',
                                           '--csv=CSV', '--html=OUT.HTML']], NO_FALLBACK),
         'one-day-many-runs': (shape_runs(1, 400), None, NO_FALLBACK),
-        'a-year-of-days': (shape_runs(365, 2), None, DAY_SLOTS),
-        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, DAY_SLOTS),
+        'a-year-of-days': (shape_runs(365, 2), None, NO_FALLBACK),
+        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, NO_FALLBACK),
         # the lines after a chunk's last run end line: read in order
         'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL | NO_RUN_END),
         'full-area-table': (shape_full_tables('areas'), None, None),
@@ -382,7 +381,7 @@ def shapes(loggen):
                                           ['CAIRN*.LOG', '-i', '-oOUT2.RPT']], NO_FALLBACK),
         'period': (shape_runs(200, 3, seed=11),
                    [['CAIRN.LOG', '--from=1994-03-01', '--to=1994-05-15', '-l', '-oOUT.RPT'],
-                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], DAY_SLOTS | NO_RUN_END),
+                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], NO_RUN_END),
         'period-with-non-date-days': (shape_edited(non_date_days, days=200),
                                       [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
                                         '-oOUT.RPT', '-mMSGS']], PERIOD_KEY),

@@ -75,7 +75,7 @@ struct ReportTest : ::testing::Test {
       area.echo_sent = values.sent;
       area.echo_dupes = values.dupes;
       for (size_t k = 0; k < values.daily.size(); ++k)
-        area_daily_in_slot(run.stats, area, static_cast<int>(k)) = values.daily[k];
+        count_area_day(run.stats, area, static_cast<uint32_t>(k), values.daily[k]);
     }
   }
   // The run model, and the period of the heading from it as the reports

@@ -266,36 +266,36 @@ TEST_F(TrafficReportTest, NameFieldWidths) {
   EXPECT_EQ(shown[4], " " + t25 + figures);
 }
 
-TEST_F(TrafficReportTest, DayMaximumAndMinimum) {
+TEST_F(TrafficReportTest, DayMaximumAndMinimumOverEveryDay) {
   struct Case {
     int days;
-    bool warned;
+    bool every_day;  // traffic on every day: the minimum is the quietest day's
     std::string row;
   };
   const Case cases[] = {
-      // Slots beyond the day count are not examined; a day without inbound gives 0.
-      {3, false, " AREA" + std::string(21, ' ') + "     82      27       0       9       0 100.00%   "},
-      {40, false, " AREA" + std::string(21, ' ') + "     82       2       0      40       0 100.00%   "},
-      // Only 40 slots exist, but the average divides by every day.
-      {41, true, " AREA" + std::string(21, ' ') + "     82       2       0      40       0 100.00%   "},
+      {3, false, " AREA" + std::string(21, ' ') + "     16       5       0       9       0 100.00%   "},
+      {41, false, " AREA" + std::string(21, ' ') + "    871      21       0      41       0 100.00%   "},
+      {41, true, " AREA" + std::string(21, ' ') + "    861      21       0      41       1 100.00%   "},
+      {400, true, " AREA" + std::string(21, ' ') + "  80200     200       0     400       1 100.00%   "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
     fresh_run();
     add_days(c.days);
-    std::vector<uint32_t> daily(kDailySlots);
-    for (int k = 0; k < kDailySlots; ++k) daily[k] = static_cast<uint32_t>(k + 1);
-    daily[0] = 9;
-    daily[1] = 0;
-    daily[2] = 7;
-    if (c.days == 3) daily[3] = 1000;
-    add_areas({{"AREA", 82, 0, 0, daily}});
+    std::vector<uint32_t> daily(static_cast<size_t>(c.days));
+    uint32_t total = 0;
+    for (int k = 0; k < c.days; ++k) total += daily[k] = static_cast<uint32_t>(k + 1);
+    if (!c.every_day) {
+      total += 9 - daily[0] - daily[1] + 7 - daily[2];
+      daily[0] = 9;
+      daily[1] = 0;
+      daily[2] = 7;
+    }
+    add_areas({{"AREA", total, 0, 0, daily}});
     std::vector<std::string> shown = rows(report());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], c.row);
-    bool warned = console.find("only the first 40 dates used for min/max inbound reporting\n") !=
-                  std::string::npos;
-    EXPECT_EQ(warned, c.warned);
+    EXPECT_EQ(console.find("dates used"), std::string::npos);
   }
 }
 

@@ -109,8 +109,8 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
     cr_only_log += segment + std::string(2046 - segment.size(), 'x');
   }
   std::string days_log;
-  for (int year = 1001; year <= 1400; ++year)
-    days_log += "B 01-01-" + std::to_string(year) + " 00:00:01 begin\r\n";
+  for (int day = 1; day <= 65536; ++day)
+    days_log += "B K" + std::to_string(day) + " 00:00:01 begin\r\n";
   std::string wide_history = "\n0,1,1994-01-17,X\n1,01-17-1994";
   for (int i = 0; i < 100000; ++i) wide_history += ",7";
   wide_history += "\n3,SYSOP_CHAT,1,2,3";
@@ -232,12 +232,12 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        {},
        {},
        {"CAIRNLOG.RPT", "CAIRNLOG.DAT"}},
-      {"400 days in the log",
+      {"65536 days in the log",
        Needs::nothing,
        [&](const std::string& d) { put(d, "CAIRN.LOG", days_log); },
        {"CAIRN.LOG", "-k", "-l"},
        1,
-       {"  processing 01-01-1370\n", "unable to allocate space for date 01-01-1371 (#370)\n"},
+       {"  processing K65535\n", "unable to allocate space for date K65536 (#65535)\n"},
        {},
        {},
        {},

@@ -149,6 +149,30 @@ TEST_F(NightlyRunsTest, ALogThatGrewIsCountedFromWhereTheLastRunStopped) {
   }
 }
 
+TEST_F(NightlyRunsTest, AResumedLogAddsNoDayItDoesNotCount) {
+  // The log grew by whole days since the last run, which stopped at the end
+  // of the first: the day it stopped in comes back only with a line of its own.
+  std::string log = week_log();
+  size_t next_day = log.find("B 01-18-1994");
+  ASSERT_NE(next_day, std::string::npos);
+  for (const char* threads : {"--threads=1", "--threads=4"}) {
+    SCOPED_TRACE(threads);
+    std::vector<std::string> args = {"CAIRN.LOG", "-l", "-rndt", "-oNIGHT.RPT", threads,
+                                     "--chunk-size=1"};
+    ScopedTempDir night, alone;
+    write_file(night.file("CAIRN.LOG"), log.substr(0, next_day));
+    ASSERT_EQ(run_binary(night.path, args).status, 0);
+    write_file(night.file("CAIRN.LOG"), log);
+    BinaryResult r = run_binary(night.path, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(contains(r.output, "processing 01-17-1994")) << r.output;
+    EXPECT_TRUE(contains(r.output, "  processing 01-18-1994\n")) << r.output;
+    write_file(alone.file("CAIRN.LOG"), log.substr(next_day));
+    ASSERT_EQ(run_binary(alone.path, {"CAIRN.LOG", "-rndt", "-oNIGHT.RPT", threads}).status, 0);
+    EXPECT_EQ(read_file(night.file("NIGHT.RPT")), read_file(alone.file("NIGHT.RPT")));
+  }
+}
+
 TEST_F(NightlyRunsTest, OnlyTheLastLineOfALogBeingWrittenWaitsForTheNextRun) {
   const std::string done = first_lines(week_log(), 6);
   const std::string last = "+ EchoMail: LAST_AREA 7";  // no line end yet

@@ -95,6 +95,36 @@ TEST_F(DeadRun, APartLinkedBeforeTheKillIsKnownByItsInode) {
   EXPECT_EQ(names(dir.file("MSGS")), std::vector<std::string>{"7.msg"});
 }
 
+// A run killed after it appended the echotoss line but before it could
+// record that: the line is there at the size recorded before, and is not
+// appended again; when it is not there, it is.
+TEST_F(DeadRun, ItsEchotossLineIsAppendedOnce) {
+  struct Case {
+    const char* name;
+    const char* before;  // the echotoss file as the dead run left it
+    const char* recorded;  // the "echotossing" record, if any
+    const char* after;
+  } cases[] = {
+      {"appended before the kill", "OTHER\nSTATS\n", "echotossing\t6\n", "OTHER\nSTATS\n"},
+      {"killed before the append", "OTHER\n", "echotossing\t6\n", "OTHER\nSTATS\n"},
+      {"another line where it was due", "OTHER\nNEWS\n", "echotossing\t6\n",
+       "OTHER\nNEWS\nSTATS\n"},
+      {"no record of the size", "", "", "STATS\n"},
+  };
+  std::string text = read_file(journal.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+    write_file(dir.file("TOSS"), c.before);
+    write_file(journal.path, text + "echotoss\t" + dir.file("TOSS") + "\tTOSS\tSTATS%0A\n" +
+                                 "commit\t0\n" + c.recorded);
+    BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});
+    EXPECT_EQ(r.status, 0) << r.output << r.errors;
+    EXPECT_EQ(read_file(dir.file("TOSS")), c.after);
+    EXPECT_FALSE(file_exists(journal.path));
+  }
+}
+
 TEST_F(DeadRun, WithoutItsBlocksInTheHistoryWhatItMadeGoes) {
   write_file(dir.file("CAIRNLOG.DAT"), "\n0,1,2026-12-20,CAIRNLog v1.0,0\n");
   BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});

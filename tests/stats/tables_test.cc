@@ -71,7 +71,7 @@ TEST_F(TablesTest, FullTablesEndTheRun) {
       ::testing::ExitedWithCode(1), "unable to allocate space for area ONE.MORE \\(#4096\\)");
   for (int i = 0; i < kDateCapacity; ++i) add_date(store, console, std::to_string(i));
   EXPECT_EXIT(add_date(store, stderr_console(), "12-31-1999"),
-      ::testing::ExitedWithCode(1), "unable to allocate space for date 12-31-1999 \\(#370\\)");
+      ::testing::ExitedWithCode(1), "unable to allocate space for date 12-31-1999 \\(#65535\\)");
   for (int i = 0; i < kNodeCapacity; ++i) add_node(store, console, "1:1/" + std::to_string(i));
   EXPECT_EXIT(add_node(store, stderr_console(), "2:2/2"),
       ::testing::ExitedWithCode(1), "unable to allocate space for address 2:2/2 \\(#4096\\)");
