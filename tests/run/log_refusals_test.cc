@@ -108,9 +108,40 @@ TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingH
   EXPECT_EQ(quiet.errors, "cairnlog: hist.dat" + std::string(kHistoryFile));
 }
 
+TEST_F(LogRefusalsTest, AnOutputThatIsAHistoryFileIsRefusedBeforeAnythingHappens) {
+  // The night's block would be appended and then replaced by the report (or
+  // the history read and then replaced): an -o meant as -l, or a name
+  // given twice.
+  const std::string refused = " is a history file, not an output of this run\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"CAIRN.LOG", "-lHIST.DAT", "-ohist.dat", "-k"}, "cairnlog: hist.dat" + refused},
+      {{"CAIRN.LOG", "-l", "-oCAIRNLOG.DAT", "-k"}, "cairnlog: cairnlog.dat" + refused},
+      {{"-iOLD.DAT", "--json", "OLD.DAT"}, "cairnlog: old.dat" + refused},
+      {{"CAIRN.LOG", "-lHIST.DAT", "--html", "LINK.LOG"}, "cairnlog: link.log" + refused},
+      {{"CAIRN.LOG", "-i*.DAT", "--unparsed", "OLD.DAT"}, "cairnlog: old.dat" + refused},
+      {{"CAIRN.LOG", "-lHIST.DAT", "-mMSGS", "--echomail", "1:1/1", "--echotoss", "HIST.DAT",
+        "--area", "STATS"},
+       "cairnlog: hist.dat" + refused},
+  };
+  ASSERT_EQ(unlink(dir.file("LINK.LOG").c_str()), 0);
+  ASSERT_EQ(symlink("HIST.DAT", dir.file("LINK.LOG").c_str()), 0);
+  std::map<std::string, std::string> before = folder_state(dir.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    BinaryResult r = run_binary(dir.path, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, c.error);
+    EXPECT_EQ(folder_state(dir.path), before);
+  }
+}
+
 TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
   // A log whose first line begins with a zero, an output that does not exist
-  // yet, an output on standard output, and -i alone (no log is read).
+  // yet, an output on standard output, -i alone (no log is read), and an
+  // output that a pattern of -i matches but holds no history.
   write_file(dir.file("ZERO.LOG"), std::string("0 lines\r\n") + kLog);
   struct Case {
     std::vector<std::string> args;
@@ -118,6 +149,7 @@ TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
       {{"ZERO.LOG", "-k"}},
       {{"CAIRN.LOG", "-oNEW.LOG", "--json", "-"}},
       {{"-iHIST.DAT", "-oI.RPT"}},
+      {{"-i*.DAT", "-oEMPTY.DAT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.args));
@@ -127,4 +159,5 @@ TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
   EXPECT_FALSE(file_exists(dir.file("ZERO.LOG")));
   EXPECT_TRUE(file_exists(dir.file("NEW.LOG")));
   EXPECT_TRUE(file_exists(dir.file("I.RPT")));
+  EXPECT_NE(read_file(dir.file("EMPTY.DAT")), "");
 }
