@@ -1,6 +1,7 @@
 // Log file arguments that are no logs (history files, the run's own
-// outputs) and history files that are no files: refused before anything is
-// read, written or deleted. Each case runs the real binary.
+// outputs), outputs that are history files and history files that are no
+// files: refused before anything is read, written or deleted. Each case
+// runs the real binary.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ static const char kLog[] =
 static const char kHistoryFile[] =
     " is a history file, not a log (-i and -l take their file name without a space)\n";
 static const char kOutput[] = " is an output of this run, not a log\n";
+static const char kNotAnOutput[] = " is a history file, not an output of this run\n";
 
 // Every entry of a folder and its folders with its content (links as their
 // targets' names, folders as a mark).
@@ -61,7 +63,7 @@ struct LogRefusalsTest : ::testing::Test {
   }
 };
 
-TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingHappens) {
+TEST_F(LogRefusalsTest, MisplacedHistoryFilesAndOutputsAreRefusedBeforeAnythingHappens) {
   struct Case {
     std::vector<std::string> args;
     std::string error;  // standard error
@@ -84,6 +86,17 @@ TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingH
       {{"CAIRN.LOG", "OLD.LOG", "-mMSGS", "--echotoss", "OLD.LOG", "--area", "STATS", "-k"},
        "cairnlog: old.log" + std::string(kOutput)},
       {{"CAIRN.LOG", "CSV/DAYS.CSV", "--csv", "CSV", "-k"}, "cairnlog: csv/days.csv" + std::string(kOutput)},
+      // Outputs that are history files: the night's block would be appended
+      // and then replaced by the report (or the history read and then
+      // replaced), an -o meant as -l or a name given twice.
+      {{"CAIRN.LOG", "-lHIST.DAT", "-ohist.dat", "-k"}, "cairnlog: hist.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-l", "-oCAIRNLOG.DAT", "-k"}, "cairnlog: cairnlog.dat" + std::string(kNotAnOutput)},
+      {{"-iOLD.DAT", "--json", "OLD.DAT"}, "cairnlog: old.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-lEMPTY.DAT", "--html", "LINK.LOG"}, "cairnlog: link.log" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-i*.DAT", "--unparsed", "OLD.DAT"}, "cairnlog: old.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-lHIST.DAT", "-mMSGS", "--echomail", "1:1/1", "--echotoss", "HIST.DAT", "--area",
+        "STATS"},
+       "cairnlog: hist.dat" + std::string(kNotAnOutput)},
       // History files that are no files: a pipe would hang the run.
       {{"CAIRN.LOG", "-l/dev/full", "-k"}, "cairnlog: history file /dev/full is not a regular file\n"},
       {{"CAIRN.LOG", "-lFIFO.DAT", "-k"}, "cairnlog: history file fifo.dat is not a regular file\n"},
@@ -106,36 +119,6 @@ TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingH
   EXPECT_EQ(quiet.status, 2);
   EXPECT_EQ(quiet.output, "");
   EXPECT_EQ(quiet.errors, "cairnlog: hist.dat" + std::string(kHistoryFile));
-}
-
-TEST_F(LogRefusalsTest, AnOutputThatIsAHistoryFileIsRefusedBeforeAnythingHappens) {
-  // The night's block would be appended and then replaced by the report (or
-  // the history read and then replaced): an -o meant as -l, or a name
-  // given twice.
-  const std::string refused = " is a history file, not an output of this run\n";
-  struct Case {
-    std::vector<std::string> args;
-    std::string error;
-  } cases[] = {
-      {{"CAIRN.LOG", "-lHIST.DAT", "-ohist.dat", "-k"}, "cairnlog: hist.dat" + refused},
-      {{"CAIRN.LOG", "-l", "-oCAIRNLOG.DAT", "-k"}, "cairnlog: cairnlog.dat" + refused},
-      {{"-iOLD.DAT", "--json", "OLD.DAT"}, "cairnlog: old.dat" + refused},
-      {{"CAIRN.LOG", "-lHIST.DAT", "--html", "LINK.LOG"}, "cairnlog: link.log" + refused},
-      {{"CAIRN.LOG", "-i*.DAT", "--unparsed", "OLD.DAT"}, "cairnlog: old.dat" + refused},
-      {{"CAIRN.LOG", "-lHIST.DAT", "-mMSGS", "--echomail", "1:1/1", "--echotoss", "HIST.DAT",
-        "--area", "STATS"},
-       "cairnlog: hist.dat" + refused},
-  };
-  ASSERT_EQ(unlink(dir.file("LINK.LOG").c_str()), 0);
-  ASSERT_EQ(symlink("HIST.DAT", dir.file("LINK.LOG").c_str()), 0);
-  std::map<std::string, std::string> before = folder_state(dir.path);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    BinaryResult r = run_binary(dir.path, c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.errors, c.error);
-    EXPECT_EQ(folder_state(dir.path), before);
-  }
 }
 
 TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
