@@ -84,6 +84,20 @@ TEST_F(DeadRun, ItsCommittedOutputsArePublishedFirst) {
   EXPECT_FALSE(file_exists(journal.path));
 }
 
+TEST_F(DeadRun, WhenItsNightWasAllThereWasToReadTheRunEndsWithIt) {
+  // The finishing deletes the log the nightly job names: an empty night of
+  // this run's own would replace the data files just published.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  write_file(dir.file("N.JSON"), "the document of the night\n");
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-l", "-k", "-oR.RPT", "--json", "N.JSON"});
+  EXPECT_EQ(r.status, 0) << r.output << r.errors;
+  EXPECT_NE(r.output.find("deleting log file cairn.log\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("No log data found!"), std::string::npos) << r.output;
+  EXPECT_EQ(read_file(dir.file("N.JSON")), "the document of the night\n");
+  EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), kBlock);
+  EXPECT_FALSE(file_exists(journal.path));
+}
+
 TEST_F(DeadRun, APartLinkedBeforeTheKillIsKnownByItsInode) {
   write_file(dir.file("CAIRNLOG.DAT"), kBlock);
   ASSERT_EQ(link(dir.file("MSGS/.cairnlog-part-99999-1.tmp").c_str(), dir.file("MSGS/7.msg").c_str()), 0);
