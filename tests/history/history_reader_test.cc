@@ -260,3 +260,24 @@ TEST_F(HistoryReaderTest, ARunsBlocksCountOnlyWhenAllAreThere) {
     EXPECT_EQ(told, static_cast<size_t>(c.told)) << out;
   }
 }
+
+TEST_F(HistoryReaderTest, ARunTooLargeToHoldIsReadAhead) {
+  // Three blocks of some 3 MB each: more than a run's blocks are held.
+  auto block = [](const std::string& place, int day) {
+    std::string text = "\n0,1,2026-12-21,CAIRNLog v1.0,120001" + place + "\n1,1994-01-0" +
+                       std::to_string(day) + ",0,0,1\n";
+    for (int i = 0; i < 120000; ++i) text += "3,A" + std::to_string(i % 1000) + ",1,0,0,1\n";
+    return text;
+  };
+  std::string whole = block(",1/3", 1) + block(",2/3", 2) + block(",3/3", 3);
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    stats = StatsStore{};
+    out.clear();
+    write_file(dir.file("h.dat"), cut ? whole.substr(0, whole.size() - 100) : whole);
+    read("h.dat");
+    EXPECT_EQ(stats.dates.count(), cut ? 0 : 3);
+    EXPECT_EQ(out.find("is incomplete, ignored") != std::string::npos, cut) << out;
+    EXPECT_EQ(out.find("is incomplete"), out.rfind("is incomplete"));
+  }
+}
