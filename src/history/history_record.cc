@@ -34,8 +34,17 @@ static std::string_view next_text(FieldCursor& c) {
 // is used up); the rest of the field is ignored.
 static uint32_t next_number(FieldCursor& c) {
   if (c.p == c.end) return 0;
+  // Mostly digits and a comma, as the writer puts them.
+  const char* p = c.p;
+  uint32_t value = 0;
+  while (p < c.end && static_cast<unsigned>(*p - '0') < 10u)
+    value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  if (p > c.p && (p == c.end || *p == ',')) {
+    c.p = p == c.end ? p : p + 1;
+    return value;
+  }
   ScanCursor s{c.p, c.end};
-  uint32_t value = read_signed_decimal(s);
+  value = read_signed_decimal(s);
   skip_past_comma(c, s.p);
   return value;
 }
