@@ -23,8 +23,9 @@
 # the median of the ratios to the `wc -l` run beside each run, the
 # throughput in MiB/s and the largest peak resident set of the runs, taken
 # from /usr/bin/time (Debian package "time") or, without it, from python3's
-# getrusage. The -l and -m rows also show what they add to the median of
-# all reports on as many threads, -m also per message part written.
+# getrusage. Each timed run of -l and -m also follows a timed run of all
+# reports on as many threads, and their rows show the median of what they
+# took beyond it, -m also per message part written.
 #
 # Then it counts the instructions a log line takes (the whole run's, over
 # the lines of the log) for each command on both thread counts: with
@@ -136,12 +137,14 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# bench NAME COMMAND...: prints one row and sets bench_median. Every timed
-# run follows a timed `wc -l` run; the ratio column is the median of the
-# ratios of such pairs. With `base` set (the median of all reports), the row
-# shows what the command adds to it; with `per_part` set, per message part.
+# bench NAME COMMAND...: prints one row. Every timed run follows a timed
+# `wc -l` run; the ratio column is the median of the ratios of such pairs.
+# With `base` set (the command line of all reports, as an array), each
+# round also times that right before the command, and the row shows the
+# median of what the command took beyond it; with `per_part` set, also per
+# message part written.
 bench() {
-  local name=$1 times=() ratios=() peak=0 i med ratio wc_seconds extra=
+  local name=$1 times=() ratios=() beyond=() peak=0 i med ratio wc_seconds base_seconds extra=
   shift
   clean_outputs
   "$@" >/dev/null 2>&1 || true  # warm-up
@@ -149,23 +152,32 @@ bench() {
     clean_outputs
     timed_run wc -l CAIRN.LOG
     wc_seconds=$run_seconds
+    if ((${#base[@]} > 0)); then
+      timed_run "${base[@]}"
+      base_seconds=$run_seconds
+      clean_outputs
+    fi
     timed_run "$@"
     times+=("$run_seconds")
     ratios+=("$(awk -v t="$run_seconds" -v w="$wc_seconds" 'BEGIN { printf "%.6f", t / w }')")
+    if ((${#base[@]} > 0)); then
+      beyond+=("$(awk -v t="$run_seconds" -v b="$base_seconds" 'BEGIN { printf "%.6f", t - b }')")
+    fi
     ((run_rss_kb > peak)) && peak=$run_rss_kb
   done
   med=$(printf '%s\n' "${times[@]}" | median)
   ratio=$(printf '%s\n' "${ratios[@]}" | median)
-  if [[ -n ${base:-} ]]; then
-    extra=$(awk -v t="$med" -v b="$base" 'BEGIN { printf "%+.3f s", t - b }')
+  if ((${#beyond[@]} > 0)); then
+    local more
+    more=$(printf '%s\n' "${beyond[@]}" | median)
+    extra=$(awk -v m="$more" 'BEGIN { printf "%+.3f s", m }')
     if [[ -n ${per_part:-} ]]; then
       local parts
       parts=$(find MSGS -maxdepth 1 -name '*.msg' | wc -l)
-      ((parts > 0)) && extra+=$(awk -v t="$med" -v b="$base" -v p="$parts" \
-        'BEGIN { printf ", %.3f ms a part (%d parts)", (t - b) * 1000 / p, p }')
+      ((parts > 0)) && extra+=$(awk -v m="$more" -v p="$parts" \
+        'BEGIN { printf ", %.3f ms a part (%d parts)", m * 1000 / p, p }')
     fi
   fi
-  bench_median=$med
   awk -v n="$name" -v t="$med" -v r="$ratio" -v b="$bytes" -v m="$peak" -v e="$extra" 'BEGIN {
     printf "%-22s %10.3f %9.2f %10.1f %12d  %s\n", n, t, r, b / 1048576 / t, m, e
   }'
@@ -210,15 +222,15 @@ for size in $sizes; do
        "default threads: $default_threads"
   printf '%-22s %10s %9s %10s %12s  %s\n' command seconds "x wc -l" "MiB/s" "peak RSS KB" \
          "beyond all reports"
-  base='' per_part=''
+  base=() per_part=''
   bench "wc -l" wc -l CAIRN.LOG
   bench "cat" sh -c 'exec cat CAIRN.LOG >/dev/null'
   for threads in 1 default; do
     option=()
     [[ $threads == 1 ]] && option=(--threads=1)
-    base='' per_part=''
+    base=() per_part=''
     bench "all reports, $threads" "$binary" CAIRN.LOG "${option[@]}"
-    base=$bench_median
+    base=("$binary" CAIRN.LOG "${option[@]}")
     bench "-l, $threads" "$binary" CAIRN.LOG -l "${option[@]}"
     per_part=1
     bench "-m, $threads" "$binary" CAIRN.LOG -mMSGS "${option[@]}"
