@@ -174,7 +174,7 @@ void remove_stale_message_files(const MessageFolder& folder, const std::set<std:
   std::string where = folder.path.empty() ? "." : folder.path;
   for (const std::string& prefix : {part_prefix(), serial_prefix()})
     for (const OwnedName& stale : names_of_dead_runs(where, prefix))
-      if (own_temporary_name(stale.name) && !keep.count(absolute_path(folder.path + stale.name)))
+      if (own_temporary_name(stale.name) && !keep.count(canonical_path(where + "/" + stale.name)))
         remove_in(folder.fd, stale.name);
 }
 

@@ -127,5 +127,5 @@ int64_t echotoss_size(const MessageFolder& folder, const std::string& path);
 bool echotoss_holds(const MessageFolder& folder, const std::string& path, int64_t offset,
                     const std::string& line);
 // Removes the temporary files of dead runs from the folder, but those in
-// `keep` (operating system paths).
+// `keep` (operating system paths as canonical_path gives them).
 void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep);

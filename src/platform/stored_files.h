@@ -41,3 +41,8 @@ bool delete_os_file(const std::string& path);
 // The operating system path made absolute against the current folder, so
 // that a later run started elsewhere finds the same files.
 std::string absolute_path(const std::string& path);
+
+// The path with its folder as the operating system resolves it (links, "."
+// and ".." followed, separators single), so that two spellings of one file
+// compare equal; absolute_path when the folder is not there.
+std::string canonical_path(const std::string& path);

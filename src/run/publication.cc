@@ -12,6 +12,7 @@
 #include "platform/folder_files.h"
 #include "platform/journal_file.h"
 #include "platform/made_documents.h"
+#include "platform/path.h"
 #include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "platform/whole_file.h"
@@ -58,10 +59,18 @@ static bool echotoss_due(const RunSettings& s, const Publisher& publisher) {
 }
 
 // Temporary files killed runs left beside this run's outputs; those a
-// journal names are kept for the run that finishes it.
+// journal names are kept for the run that finishes it. The journals lie
+// beside the history file of -l and, for a run that reads the nightly
+// history through -i from elsewhere (a monthly report into the same
+// message folder), beside those of -i.
 static void remove_stale_outputs(const Night& night) {
   const RunSettings& s = night.settings;
   std::set<std::string> keep = journal_named_files(resolve_path(s.history_out));
+  if (s.read_history) {
+    std::string prefix = path_prefix(s.history_in);
+    for (const FoundFile& file : find_files(s.history_in))
+      keep.merge(journal_named_files(resolve_path(prefix + file.name)));
+  }
   std::set<std::string> finals;
   if (s.write_report_file && s.report_file != "-") finals.insert(s.report_file);
   if (!s.unparsed_file.empty()) finals.insert(s.unparsed_file);

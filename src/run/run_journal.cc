@@ -327,7 +327,7 @@ std::set<std::string> journal_named_files(const std::string& history) {
     parse_journal(text, j);
     for (const MadeFile& file : j.files) {
       if (!has_temporary(file)) continue;
-      named.insert(temporary_path(file));
+      named.insert(canonical_path(temporary_path(file)));
     }
   }
   close_folder(dir);

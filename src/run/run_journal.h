@@ -71,7 +71,8 @@ struct DeadJournals {
 DeadJournals finish_dead_journals(Console& console, const std::string& history_out);
 
 // The operating system paths every journal beside the history file names
-// (made files): temporary files that must not be taken for stale ones.
+// (made files), as canonical_path gives them: temporary files that must
+// not be taken for stale ones.
 std::set<std::string> journal_named_files(const std::string& history);
 
 // The journals of the history file (operating system path) begin with this.
