@@ -222,10 +222,11 @@ bool publish_outputs(TextRun& run) {
   console_stop_holding(run.console);
   order_made_files(run.made);
   Publisher publisher(run.console);
-  for (const MadeFile& file : run.made.files) {
-    console_release_to(run.console, file.place);
-    if (ok && !publish_made_file(publisher, file)) ok = false;
+  for (size_t i = 0; i < run.made.files.size(); ++i) {
+    console_release_to(run.console, run.made.files[i].place);
+    if (ok && !publish_made_file(publisher, run.made.files[i], i)) ok = false;
   }
+  if (ok && !settle_publications(publisher)) ok = false;
   if (!ok) discard_made_files(run.console, run.made);
   run.made.files.clear();
   console_release(run.console);

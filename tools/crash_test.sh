@@ -4,6 +4,8 @@
 #   kills      SIGKILL at random moments of `-l -k -m -o --json --html --csv`
 #              jobs (with --echomail every other trial, on one thread every
 #              third), over logs of each size given;
+#   flushes    SIGKILL as the same job enters each of its flushes to disk in
+#              turn (needs strace), with and without --echomail;
 #   full disk  the same job on a small tmpfs with no room at all, then 4 KiB
 #              more, and so on until everything fits;
 #   no folder  a night whose message folder is missing, then the next night;
@@ -190,6 +192,38 @@ for ((trial = 1; trial <= trials; ++trial)); do
 done
 echo "kills: $trials trials over logs of $sizes: killed while running $killed, finished $finished;" \
      "at the kill: block appended $committed, journal left $journals, log deleted $log_gone"
+
+# Kills at every flush: the job killed as it enters its Nth flush to disk
+# (strace injects the signal), for every N of a clean night, so that each
+# step between two durable states is met at least once. --short takes
+# about four of them.
+flush_kills=0
+if command -v strace >/dev/null; then
+  for echo in 0 1; do
+    mapfile -t args < <(nightly_args "$echo" 0)
+    fresh fk "logs/$small"
+    (cd fk && strace -f -qq -e trace=fsync -o "$work/FLUSHES" "$bin" "${args[@]}" >/dev/null 2>&1) || true
+    flushes=$(grep -c 'fsync(' "$work/FLUSHES" || true)
+    stride=1
+    [ "$short" = 1 ] && stride=$(( flushes / 4 + 1 ))
+    for ((k = 1; k <= flushes; k += stride)); do
+      fresh fk "logs/$small"
+      (cd fk && exec strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=$k \
+         "$bin" "${args[@]}" >/dev/null 2>&1) &
+      wait $! 2>/dev/null || true
+      what="killed at flush $k of $flushes (echomail $echo)"
+      if ! cmp -s fk/R.RPT "clean-$small-$echo/R.RPT" && ! grep -qx 'the report of an earlier night' fk/R.RPT; then
+        fail "$what" "the report file is neither the old nor the whole new one"
+      fi
+      next_night fk "$echo" "$what"
+      compare_night fk "expected-$small-$echo" "$what"
+      flush_kills=$((flush_kills + 1))
+    done
+  done
+  echo "kills at flushes: $flush_kills nights, each killed entering one flush of a clean night's"
+else
+  echo "kills at flushes: not run (needs strace)"
+fi
 
 # Full disk at every level: no room at all, then 4 KiB more each time.
 disk_levels=0 disk_failed_nights=0

@@ -19,6 +19,7 @@
 #include "log/chunk_parse.h"
 #include "log/log_chunks.h"
 #include "platform/files.h"
+#include "platform/range_hash.h"
 
 namespace {
 
@@ -171,36 +172,6 @@ bool count_chunks(int fd, std::vector<LogChunk>& chunks, int threads, size_t blo
   return true;
 }
 
-// Feeds the bytes [from, to) of the file to `hash`; false on a read error.
-bool hash_range(int fd, ContentHash& hash, int64_t from, int64_t to) {
-  constexpr size_t kHashBlock = 1 << 20;
-  std::unique_ptr<char[]> buffer(new char[kHashBlock]);
-  while (from < to) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(kHashBlock, to - from));
-    long got = read_file_at(fd, buffer.get(), want, from);
-    if (got <= 0) return false;
-    content_hash_update(hash, buffer.get(), static_cast<size_t>(got));
-    from += got;
-  }
-  return true;
-}
-
-// hash_range on a thread of its own.
-class RangeHasher {
- public:
-  RangeHasher(int fd, ContentHash& hash, int64_t from, int64_t to)
-      : thread_([this, fd, &hash, from, to] { complete_ = hash_range(fd, hash, from, to); }) {}
-  ~RangeHasher() { join(); }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  bool complete() const { return complete_; }  // after join
-
- private:
-  bool complete_ = false;
-  std::thread thread_;
-};
-
 // Without the hash of what was counted the history could not tell later
 // runs what this one counted, and they would count it again: the run ends
 // before anything is written.
@@ -243,6 +214,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;
+  // The chunks' bytes are hashed in order on a thread of its own while they
+  // are counted and parsed; the caller's hash takes its state only if the
+  // text runs to the end of the last chunk.
+  std::unique_ptr<RangeHasher> hasher;
   try {
     chunks = cut_log_chunks(fd, start, snapshot,
                             static_cast<int>(std::min<int64_t>(count, 1 << 20)));
@@ -250,6 +225,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
       count_one_thread(counts, OneThreadWhy::not_cut);
       return false;
     }
+    if (hash) hasher = std::make_unique<RangeHasher>(fd, *hash, start, chunks.back().end);
     if (!count_chunks(fd, chunks, threads, block_size)) {
       count_one_thread(counts, OneThreadWhy::counting_failed);
       return false;
@@ -276,20 +252,6 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   }
 
   MergeContext context{console, store, state, progress, fd, block, block_size};
-  // The chunks' bytes are hashed in order on a thread of their own while
-  // they are parsed; the state before them is kept in case the text ends
-  // inside them after all.
-  ContentHash before;
-  std::unique_ptr<RangeHasher> hasher;
-  if (hash) {
-    content_hash_copy(before, *hash);
-    try {
-      hasher = std::make_unique<RangeHasher>(fd, *hash, start, chunks.back().end);
-    } catch (const std::system_error&) {
-      count_one_thread(counts, OneThreadWhy::no_threads);
-      return false;
-    }
-  }
   void (*saved_end)(int) = console.end_run;
   int ended_status = -1;
   {
@@ -298,8 +260,6 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
       pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get(),
                                          days_apart);
     } catch (const std::system_error&) {
-      if (hasher) hasher->join();
-      if (hash) content_hash_copy(*hash, before);
       count_one_thread(counts, OneThreadWhy::no_threads);
       return false;
     }
@@ -329,24 +289,24 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     }
     console.end_run = saved_end;
   }
-  if (hasher) hasher->join();
   release_freed_memory();
   if (ended_status >= 0) {  // as a fatal line ends a run, now that no worker runs
+    hasher.reset();
     if (console.end_run) console.end_run(ended_status);
     std::exit(ended_status);
   }
 
-  int64_t text_end = chunks.back().end;
-  if (context.ended) {
-    // The text ended inside the chunks: the hash covers what it held.
-    text_end = context.text_end;
-    if (hash) {
-      content_hash_copy(*hash, before);
-      if (!hash_range(fd, *hash, start, text_end)) lost_position(console);
+  // The text may have ended inside the chunks (a Ctrl-Z, a read error): the
+  // hash covers what it held. A hash that could not be taken on its thread
+  // is taken again here.
+  int64_t text_end = context.ended ? context.text_end : chunks.back().end;
+  if (hash) {
+    if (hasher->to() == text_end && hasher->finish()) {
+      content_hash_copy(*hash, hasher->hash());
+    } else {
+      hasher.reset();
+      if (!hash_file_range(fd, *hash, start, text_end)) lost_position(console);
     }
-  } else if (hash && !hasher->complete()) {
-    content_hash_copy(*hash, before);
-    if (!hash_range(fd, *hash, start, text_end)) lost_position(console);  // a second try
   }
   // What follows the last line feed, and whatever the file grew by (up to
   // the end given).

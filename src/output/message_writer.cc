@@ -156,6 +156,8 @@ void close_message_folder(MessageFolder& folder) {
 
 void scan_message_folder(MessageFolder& folder) {
   folder.taken.clear();
+  folder.numbers_by_inode.clear();
+  folder.inodes_read = false;
   folder.highest = 1;
   bool first = true;
   for (const FolderEntry& entry : read_folder_at(folder.fd)) {
@@ -172,7 +174,7 @@ void remove_stale_message_files(const MessageFolder& folder, const std::set<std:
   std::string where = folder.path.empty() ? "." : folder.path;
   for (const std::string& prefix : {part_prefix(), serial_prefix()})
     for (const OwnedName& stale : names_of_dead_runs(where, prefix))
-      if (own_temporary_name(stale.name) && !keep.count(absolute_path(folder.path + stale.name)))
+      if (own_temporary_name(stale.name) && !keep.count(canonical_path(where + "/" + stale.name)))
         remove_in(folder.fd, stale.name);
 }
 
@@ -228,8 +230,11 @@ void message_start_part(ReportContext& out) {
 
   std::string temp = part_prefix() + std::to_string(getpid()) + "-" +
                      std::to_string(part_number) + kTempSuffix;
-  remove_in(folder.fd, temp);  // one of an earlier run that had this process number
   int fd = create_in(folder.fd, temp);
+  if (fd < 0 && errno == EEXIST) {  // one of an earlier run that had this process number
+    remove_in(folder.fd, temp);
+    fd = create_in(folder.fd, temp);
+  }
   if (fd < 0) return cannot_make(out, folder.dir + temp, errno);
   out.console.discard_on_fatal.push_back(folder.path + temp);
 
@@ -334,12 +339,9 @@ void message_end_part(ReportContext& out) {
   errno = 0;
   bool ok = write_all(fd, header_bytes(part_header(out, part, 0))) && write_all(fd, body);
   int error = errno;
-  // An echomail part is flushed once its header holds its place in the
-  // series.
-  if (ok && !echomail_mode(out) && !sync_file(fd)) {
-    ok = false;
-    error = errno;
-  }
+  // The part is flushed with all the others once the series is laid out;
+  // its writing to disk starts now.
+  if (ok) start_writeback(fd);
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
@@ -348,19 +350,52 @@ void message_end_part(ReportContext& out) {
   messages.parts.push_back(part);
 }
 
-// Rewrites the header of an echomail part with its place in the series and
-// flushes the part to disk.
-static bool place_in_series(ReportContext& out, const MessagePart& part, int total, int& error) {
-  int fd = open_for_rewrite_in(out.messages.folder.fd, part.temp_name);
-  if (fd < 0) {
-    error = errno;
-    return false;
+// Parts flushed at a time: a batch is opened, in echomail mode each part
+// given its place in the series and its writing started again, then each is
+// flushed and closed, so that the disk sees the writes of many parts together and the
+// run holds few descriptors.
+constexpr size_t kFlushBatch = 64;
+
+// Makes every part durable: in echomail mode its header rewritten with its
+// place in the series, and every part flushed to disk. False after a
+// failure, told for the first part that failed.
+static bool flush_series(ReportContext& out, int total) {
+  MessageWriter& messages = out.messages;
+  const std::vector<MessagePart>& parts = messages.parts;
+  std::vector<int> batch;
+  for (size_t first = 0; first < parts.size(); first += kFlushBatch) {
+    size_t end = std::min(parts.size(), first + kFlushBatch);
+    size_t failed = end;
+    int error = 0;
+    batch.clear();
+    for (size_t k = first; k < end; ++k) {
+      errno = 0;
+      int fd = open_for_rewrite_in(messages.folder.fd, parts[k].temp_name);
+      if (fd < 0 || (echomail_mode(out) &&
+                     !write_all_at(fd, 0, header_bytes(part_header(out, parts[k], total))))) {
+        failed = k;
+        error = errno;
+        if (fd >= 0) close(fd);
+        break;
+      }
+      // A part's writing started when it ended; a header written again
+      // starts anew.
+      if (echomail_mode(out)) start_writeback(fd);
+      batch.push_back(fd);
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+      errno = 0;
+      if (!sync_and_close(batch[i]) && first + i < failed) {
+        failed = first + i;
+        error = errno;
+      }
+    }
+    if (failed < end) {
+      cannot_make(out, messages.folder.dir + parts[failed].temp_name, error);
+      return false;
+    }
   }
-  errno = 0;
-  bool ok = write_all_at(fd, 0, header_bytes(part_header(out, part, total)));
-  if (!sync_and_close(fd)) ok = false;
-  error = errno;
-  return ok;
+  return true;
 }
 
 // The serial file, made beside the parts; false after a failure.
@@ -401,16 +436,12 @@ static bool make_serial_file(ReportContext& out, MadeFiles& made) {
 void message_finish_series(ReportContext& out, MadeFiles& made) {
   MessageWriter& messages = out.messages;
   message_end_part(out);
-  if (!messages.write_failed && echomail_mode(out) && !messages.parts.empty()) {
-    int total = messages.message_part_number;
-    for (const MessagePart& part : messages.parts) {
-      int error = 0;
-      if (!place_in_series(out, part, total, error)) {
-        cannot_make(out, messages.folder.dir + part.temp_name, error);
-        break;
-      }
-    }
-    if (!messages.write_failed) make_serial_file(out, made);
+  if (!messages.write_failed && !messages.parts.empty() &&
+      flush_series(out, messages.message_part_number) &&
+      (!echomail_mode(out) || make_serial_file(out, made))) {
+    // One sync of the folder keeps the temporary names of all of them,
+    // before the journal and the commit rely on them.
+    sync_folder_at(messages.folder.fd);
   }
   if (messages.write_failed) {
     made.failed = true;
@@ -438,14 +469,20 @@ static bool number_taken(const MessageFolder& folder, int16_t number) {
 }
 
 // A part a killed run linked already: the number of the N.msg that is it.
-static int16_t linked_number(const MessageFolder& folder, unsigned long long inode) {
+// The inodes of the folder's messages are read once, for all the parts.
+static int16_t linked_number(MessageFolder& folder, unsigned long long inode) {
   if (inode == 0) return 0;
-  for (const std::string& name : folder.taken) {
-    if (inode_in(folder.fd, name) == inode) return message_number_of(name);
-    std::string upper = name.substr(0, name.size() - 3) + "MSG";
-    if (inode_in(folder.fd, upper) == inode) return message_number_of(name);
+  if (!folder.inodes_read) {
+    folder.inodes_read = true;
+    for (const std::string& name : folder.taken) {
+      std::string upper = name.substr(0, name.size() - 3) + "MSG";
+      for (const std::string& each : {name, upper})
+        if (unsigned long long found = inode_in(folder.fd, each))
+          folder.numbers_by_inode.emplace(found, message_number_of(name));
+    }
   }
-  return 0;
+  auto found = folder.numbers_by_inode.find(inode);
+  return found == folder.numbers_by_inode.end() ? 0 : found->second;
 }
 
 int16_t publish_message_part(MessageFolder& folder, const MadeFile& part, bool maybe_linked,
@@ -489,12 +526,50 @@ std::string message_part_line(const MadeFile& part, int16_t number) {
                      part.folder.c_str(), number, part.title.c_str());
 }
 
+// Where the echotoss file lies: `name` in the message folder when it is
+// there, otherwise the operating system path `os`.
+struct EchotossPlace {
+  bool in_folder = false;
+  std::string name;
+  std::string os;
+};
+
+static EchotossPlace echotoss_place(const MessageFolder& folder, const std::string& path) {
+  EchotossPlace place;
+  place.os = resolve_path(path);
+  size_t slash = place.os.rfind('/');
+  place.name = slash == std::string::npos ? place.os : place.os.substr(slash + 1);
+  std::string where = slash == std::string::npos ? "" : place.os.substr(0, slash + 1);
+  place.in_folder = folder.fd >= 0 && same_folder(folder.fd, where);
+  return place;
+}
+
 bool append_echotoss(const MessageFolder& folder, const std::string& path,
                      const std::string& line) {
-  std::string os = resolve_path(path);
-  size_t slash = os.rfind('/');
-  std::string name = slash == std::string::npos ? os : os.substr(slash + 1);
-  std::string where = slash == std::string::npos ? "" : os.substr(0, slash + 1);
-  if (folder.fd >= 0 && same_folder(folder.fd, where)) return append_in(folder.fd, name, line);
-  return append_line(os, line);
+  EchotossPlace place = echotoss_place(folder, path);
+  if (place.in_folder) return append_in(folder.fd, place.name, line);
+  return append_line(place.os, line);
+}
+
+static int open_echotoss(const MessageFolder& folder, const std::string& path) {
+  EchotossPlace place = echotoss_place(folder, path);
+  return place.in_folder ? open_for_reading_in(folder.fd, place.name)
+                         : open_for_reading(place.os);
+}
+
+int64_t echotoss_size(const MessageFolder& folder, const std::string& path) {
+  int fd = open_echotoss(folder, path);
+  long long size = fd >= 0 ? open_file_size(fd) : 0;
+  close_file(fd);
+  return size > 0 ? size : 0;
+}
+
+bool echotoss_holds(const MessageFolder& folder, const std::string& path, int64_t offset,
+                    const std::string& line) {
+  int fd = open_echotoss(folder, path);
+  if (fd < 0) return false;
+  std::string there(line.size(), '\0');
+  long got = read_file_at(fd, there.data(), there.size(), offset);
+  close_file(fd);
+  return got == static_cast<long>(line.size()) && there == line;
 }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct MessageFolder {
   std::string path;    // its operating system path, "" or ending in '/'
   std::unordered_set<std::string> taken;  // lower-case names of its entries ending in .msg
   int16_t highest = 1;  // the highest number present, then the last one taken
+  // The number of each N.msg present by its inode, once a part is looked
+  // for among them (a dead run's, maybe linked already).
+  std::unordered_map<unsigned long long, int16_t> numbers_by_inode;
+  bool inodes_read = false;
 };
 
 struct MessageWriter {
@@ -114,6 +119,13 @@ std::string message_part_line(const MadeFile& part, int16_t number);
 // through the folder. False when it could not be written.
 bool append_echotoss(const MessageFolder& folder, const std::string& path,
                      const std::string& line);
+// The size of the echotoss file, reached the same way; 0 when it is missing
+// or cannot be read.
+int64_t echotoss_size(const MessageFolder& folder, const std::string& path);
+// Whether the echotoss file holds `line` at `offset`: a line appended by a
+// run killed before it could record that.
+bool echotoss_holds(const MessageFolder& folder, const std::string& path, int64_t offset,
+                    const std::string& line);
 // Removes the temporary files of dead runs from the folder, but those in
-// `keep` (operating system paths).
+// `keep` (operating system paths as canonical_path gives them).
 void remove_stale_message_files(const MessageFolder& folder, const std::set<std::string>& keep);

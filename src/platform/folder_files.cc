@@ -26,6 +26,14 @@ int create_in(int folder, const std::string& name) {
   return fd;
 }
 
+int open_for_reading_in(int folder, const std::string& name) {
+  int fd;
+  do {
+    fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 int open_for_rewrite_in(int folder, const std::string& name) {
   int fd;
   do {

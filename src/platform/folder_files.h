@@ -19,6 +19,8 @@ void close_folder(int folder);
 // Creates a new file for writing; -1 (errno) when it exists or cannot be
 // made.
 int create_in(int folder, const std::string& name);
+// Opens an existing file, never a link, for reading; -1 (errno).
+int open_for_reading_in(int folder, const std::string& name);
 // Opens an existing file, never a link, for writing in place; -1 (errno).
 int open_for_rewrite_in(int folder, const std::string& name);
 bool remove_in(int folder, const std::string& name);

@@ -63,7 +63,7 @@ static void remove_stale_temporaries(const std::string& folder, const std::strin
                                      const std::set<std::string>& keep) {
   for (const OwnedName& stale : names_of_dead_runs(folder, prefix)) {
     std::string path = folder + "/" + stale.name;
-    if (!keep.count(absolute_path(path))) unlink(path.c_str());
+    if (!keep.count(canonical_path(path))) unlink(path.c_str());
   }
 }
 

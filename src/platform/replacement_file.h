@@ -40,7 +40,8 @@ void discard_replacement(ReplacementFile& file);
 
 // Removes what killed runs left of a replacement of the file: temporary
 // files named after a process that is gone, except those in `keep`
-// (operating system paths a journal still names).
+// (operating system paths a journal still names, as canonical_path gives
+// them).
 void remove_stale_replacements(std::string_view name, const std::set<std::string>& keep);
 
 // The temporary files a replacement of `name` is made under begin with

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/replacement_file.h"
@@ -16,6 +17,14 @@ bool sync_and_close(int fd) {
   bool ok = sync_file(fd);
   if (close(fd) != 0) ok = false;
   return ok;
+}
+
+void start_writeback(int fd) {
+#ifdef __linux__
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
 }
 
 bool write_all_at(int fd, long long offset, std::string_view data) {
@@ -54,4 +63,15 @@ std::string absolute_path(const std::string& path) {
   std::string out = here;
   if (out.back() != '/') out += '/';
   return out + path;
+}
+
+std::string canonical_path(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char resolved[PATH_MAX];
+  if (!realpath(folder.c_str(), resolved)) return absolute_path(path);
+  std::string out = resolved;
+  if (out.back() != '/') out += '/';
+  return out + name;
 }

@@ -13,6 +13,10 @@
 // false when either failed (the descriptor is closed in any case).
 bool sync_and_close(int fd);
 
+// Starts writing an open file's data to disk without waiting for it, where
+// the system can, so that a later flush of it finds the writing done.
+void start_writeback(int fd);
+
 // How giving a file a further name went.
 enum class LinkResult { linked, name_taken, failed };
 
@@ -37,3 +41,8 @@ bool delete_os_file(const std::string& path);
 // The operating system path made absolute against the current folder, so
 // that a later run started elsewhere finds the same files.
 std::string absolute_path(const std::string& path);
+
+// The path with its folder as the operating system resolves it (links, "."
+// and ".." followed, separators single), so that two spellings of one file
+// compare equal; absolute_path when the folder is not there.
+std::string canonical_path(const std::string& path);

@@ -10,6 +10,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/stored_files.h"
 
 namespace {
 
@@ -48,19 +49,26 @@ std::vector<FileId> history_ids(const RunSettings& s) {
   return ids;
 }
 
-// Every file the run may write, as far as it exists now.
-std::vector<FileId> output_ids(const RunSettings& s) {
-  std::vector<FileId> ids;
-  if (s.write_report_file && s.report_file != "-") add_ids(ids, s.report_file);
-  if (s.write_json && s.json_file != "-") add_ids(ids, s.json_file);
-  if (!s.html_file.empty() && s.html_file != "-") add_ids(ids, s.html_file);
+// Every file the run may write, by the names it was given.
+std::vector<std::string> output_names(const RunSettings& s) {
+  std::vector<std::string> names;
+  if (s.write_report_file && s.report_file != "-") names.push_back(s.report_file);
+  if (s.write_json && s.json_file != "-") names.push_back(s.json_file);
+  if (!s.html_file.empty() && s.html_file != "-") names.push_back(s.html_file);
   if (s.write_csv) {
     std::string prefix = s.csv_dir;
     if (!prefix.empty() && !is_path_separator(prefix.back())) prefix += '/';
-    for (std::string_view name : kCsvFileNames) add_ids(ids, prefix + std::string(name));
+    for (std::string_view name : kCsvFileNames) names.push_back(prefix + std::string(name));
   }
-  if (!s.unparsed_file.empty()) add_ids(ids, s.unparsed_file);
-  if (!s.echotoss_file.empty()) add_ids(ids, s.echotoss_file);
+  if (!s.unparsed_file.empty()) names.push_back(s.unparsed_file);
+  if (!s.echotoss_file.empty()) names.push_back(s.echotoss_file);
+  return names;
+}
+
+// Every file the run may write, as far as it exists now.
+std::vector<FileId> output_ids(const RunSettings& s) {
+  std::vector<FileId> ids;
+  for (const std::string& name : output_names(s)) add_ids(ids, name);
   return ids;
 }
 
@@ -83,6 +91,35 @@ bool reads_as_history(const std::string& path) {
   return begins_with_history_header(std::string_view(text, have));
 }
 
+// The history files an output must not replace: the file of -l, the file
+// -i names without wildcards, and what a pattern of -i matches that holds
+// a history.
+std::vector<FileId> kept_history_ids(const RunSettings& s) {
+  std::vector<FileId> ids;
+  if (s.write_history) add_ids(ids, s.history_out);
+  if (s.read_history) {
+    std::string prefix = path_prefix(s.history_in);
+    bool named = !has_wildcards(s.history_in);
+    for (const FoundFile& file : find_files(s.history_in))
+      if (named || reads_as_history(prefix + file.name)) add_ids(ids, prefix + file.name);
+  }
+  return ids;
+}
+
+// An output over a history file would replace the history the run read, or
+// the block it just appended: by identity, or by name when the history
+// file of -l is yet to be made.
+void refuse_outputs_over_histories(Console& console, const RunSettings& s) {
+  std::vector<FileId> histories = kept_history_ids(s);
+  std::string appended = s.write_history ? canonical_path(resolve_path(s.history_out)) : "";
+  for (const std::string& name : output_names(s)) {
+    FileId id;
+    if ((file_id(name, id) && among(histories, id)) ||
+        (!appended.empty() && canonical_path(resolve_path(name)) == appended))
+      refuse(console, "cairnlog: %s is a history file, not an output of this run\n", name);
+  }
+}
+
 }  // namespace
 
 void refuse_misplaced_files(Console& console, const RunSettings& s) {
@@ -90,6 +127,7 @@ void refuse_misplaced_files(Console& console, const RunSettings& s) {
   if (s.read_history && !has_wildcards(s.history_in))
     refuse_special_history_file(console, s.history_in);
 
+  refuse_outputs_over_histories(console, s);
   // With -i alone no log is read.
   if (s.read_history && !s.log_file_given) return;
   std::vector<FileId> histories = history_ids(s);

@@ -9,8 +9,9 @@
 
 // Ends the run with status 2 and the reason on standard error when one of
 // the logs the run would read is a history file (by identity with the files
-// of -i and -l, or by its first record) or one of the run's outputs, or when
-// a history file of -i or -l exists and is not an ordinary file.
+// of -i and -l, or by its first record) or one of the run's outputs, when an
+// output of the run is a history file of -i or -l, or when a history file
+// of -i or -l exists and is not an ordinary file.
 void refuse_misplaced_files(Console& console, const RunSettings& s);
 
 // Merging a history file into the block appended to it would store every

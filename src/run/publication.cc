@@ -12,6 +12,7 @@
 #include "platform/folder_files.h"
 #include "platform/journal_file.h"
 #include "platform/made_documents.h"
+#include "platform/path.h"
 #include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "platform/whole_file.h"
@@ -58,10 +59,18 @@ static bool echotoss_due(const RunSettings& s, const Publisher& publisher) {
 }
 
 // Temporary files killed runs left beside this run's outputs; those a
-// journal names are kept for the run that finishes it.
+// journal names are kept for the run that finishes it. The journals lie
+// beside the history file of -l and, for a run that reads the nightly
+// history through -i from elsewhere (a monthly report into the same
+// message folder), beside those of -i.
 static void remove_stale_outputs(const Night& night) {
   const RunSettings& s = night.settings;
   std::set<std::string> keep = journal_named_files(resolve_path(s.history_out));
+  if (s.read_history) {
+    std::string prefix = path_prefix(s.history_in);
+    for (const FoundFile& file : find_files(s.history_in))
+      keep.merge(journal_named_files(resolve_path(prefix + file.name)));
+  }
   std::set<std::string> finals;
   if (s.write_report_file && s.report_file != "-") finals.insert(s.report_file);
   if (!s.unparsed_file.empty()) finals.insert(s.unparsed_file);
@@ -123,25 +132,24 @@ int finish_night(Console& console, const Night& night) {
   }
 
   Publisher publisher(console);
+  if (journal.fd >= 0) publisher.journal = &journal;
   bool published = true;
   for (size_t i = 0; i < made.files.size() && published; ++i) {
     const MadeFile& file = made.files[i];
     console_release_to(console, file.place);
-    if (!publish_made_file(publisher, file)) {
+    if (!publish_made_file(publisher, file, i)) {
       if (file.kind != MadeKind::standard_output) {
         published = false;
         break;
       }
       report_failed = true;  // told already; the rest is published all the same
     }
-    if (journal.fd >= 0 && !journal_published(journal, i)) {
-      published = false;
-      publisher.failed = journal.path;
-      publisher.error = errno;
-    }
   }
+  if (published && !settle_publications(publisher)) published = false;
   console_release(console);
   if (published && echotoss_due(settings, publisher)) {
+    if (journal.fd >= 0)
+      journal_echotossing(journal, echotoss_size(publisher.folder, settings.echotoss_file));
     if (!append_echotoss(publisher.folder, settings.echotoss_file, settings.echotoss_area + "\n")) {
       console_print(console, "error writing echotoss file %s\n", settings.echotoss_file.c_str());
       status = 1;

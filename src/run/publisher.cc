@@ -8,6 +8,7 @@
 #include "platform/replacement_file.h"
 #include "platform/stored_files.h"
 #include "platform/whole_file.h"
+#include "run/run_journal.h"
 
 static bool fail(Publisher& publisher, const std::string& what, int error) {
   publisher.failed = what;
@@ -28,7 +29,7 @@ static bool message_folder_of(Publisher& publisher, const MadeFile& file) {
   return true;
 }
 
-bool publish_made_file(Publisher& publisher, const MadeFile& file) {
+static bool put_in_place(Publisher& publisher, const MadeFile& file) {
   Console& console = publisher.console;
   int error = 0;
   switch (file.kind) {
@@ -65,6 +66,33 @@ bool publish_made_file(Publisher& publisher, const MadeFile& file) {
   }
   if (!file.line.empty()) console_info(console, "%s", file.line.c_str());
   return true;
+}
+
+static bool record(Publisher& publisher, std::span<const size_t> files) {
+  if (!publisher.journal || files.empty()) return true;
+  if (journal_published(*publisher.journal, files)) return true;
+  return fail(publisher, publisher.journal->path, errno);
+}
+
+bool settle_publications(Publisher& publisher) {
+  if (publisher.unsettled.empty()) return true;
+  sync_folder_at(publisher.folder.fd);
+  bool ok = record(publisher, publisher.unsettled);
+  publisher.unsettled.clear();
+  return ok;
+}
+
+bool publish_made_file(Publisher& publisher, const MadeFile& file, size_t index) {
+  // Standard output has nothing on the disk, and is never published again.
+  bool on_disk = file.kind != MadeKind::standard_output;
+  if (on_disk && file.kind != MadeKind::message_part && !settle_publications(publisher))
+    return false;
+  if (!put_in_place(publisher, file)) return false;
+  if (file.kind == MadeKind::message_part) {
+    publisher.unsettled.push_back(index);
+    return true;
+  }
+  return !on_disk || record(publisher, std::span<const size_t>(&index, 1));
 }
 
 static bool is_temporary(const MadeFile& file) {

@@ -148,14 +148,23 @@ bool write_journal(Journal& journal, const std::string& history, const std::stri
   return journal.fd >= 0;
 }
 
-bool journal_published(Journal& journal, size_t file) {
-  if (file < journal.published.size()) journal.published[file] = true;
-  return append_record(journal.fd, record({"published", number(static_cast<long long>(file))}));
+bool journal_published(Journal& journal, std::span<const size_t> files) {
+  std::string records;
+  for (size_t file : files) {
+    if (file < journal.published.size()) journal.published[file] = true;
+    records += record({"published", number(static_cast<long long>(file))});
+  }
+  return append_record(journal.fd, records);
 }
 
 bool journal_committed(Journal& journal, int64_t offset) {
   journal.committed_at = offset;
   return append_record(journal.fd, record({"commit", number(offset)}));
+}
+
+bool journal_echotossing(Journal& journal, int64_t size_before) {
+  journal.echotoss_from = size_before;
+  return append_record(journal.fd, record({"echotossing", number(size_before)}));
 }
 
 bool journal_echotossed(Journal& journal) {
@@ -211,6 +220,8 @@ static void parse_journal(const std::string& text, Journal& j) {
     } else if (kind == "published" && f.size() >= 2) {
       size_t index = static_cast<size_t>(to_number(f[1]));
       if (index < j.published.size()) j.published[index] = true;
+    } else if (kind == "echotossing" && f.size() >= 2) {
+      j.echotoss_from = to_number(f[1]);
     } else if (kind == "echotossed") {
       j.echotoss_done = true;
     }
@@ -247,14 +258,17 @@ static void publish_dead_run(Console& console, Journal& j, DeadJournals& dead) {
   console_print(console, "publishing the outputs of the run of %s\n", j.day.c_str());
   Publisher publisher(console);
   publisher.finishing = true;
+  publisher.journal = &j;
   for (size_t i = 0; i < j.files.size(); ++i) {
     if (j.published[i] || j.files[i].kind == MadeKind::standard_output) continue;
-    if (!publish_made_file(publisher, j.files[i]))
+    if (!publish_made_file(publisher, j.files[i], i))
       cannot_finish(console, publisher.failed, publisher.error);
-    if (!journal_published(j, i)) cannot_finish(console, j.path, errno);
   }
+  if (!settle_publications(publisher)) cannot_finish(console, publisher.failed, publisher.error);
   if (!j.echotoss_path.empty() && !j.echotoss_done) {
-    if (!append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
+    bool appended = j.echotoss_from >= 0 && echotoss_holds(publisher.folder, j.echotoss_path,
+                                                           j.echotoss_from, j.echotoss_line);
+    if (!appended && !append_echotoss(publisher.folder, j.echotoss_path, j.echotoss_line))
       cannot_finish(console, j.echotoss_shown, errno);
     if (!journal_echotossed(j)) cannot_finish(console, j.path, errno);
   }
@@ -313,7 +327,7 @@ std::set<std::string> journal_named_files(const std::string& history) {
     parse_journal(text, j);
     for (const MadeFile& file : j.files) {
       if (!has_temporary(file)) continue;
-      named.insert(temporary_path(file));
+      named.insert(canonical_path(temporary_path(file)));
     }
   }
   close_folder(dir);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Journal {
   std::string echotoss_path;  // absolute; empty when no line is due
   std::string echotoss_shown;
   std::string echotoss_line;
+  int64_t echotoss_from = -1;  // the echotoss file's size just before the line was appended
   bool echotoss_done = false;
   std::vector<JournalLog> logs;
   bool whole = false;         // its last line of the first write was read
@@ -46,10 +48,13 @@ struct Journal {
 // could not be written.
 bool write_journal(Journal& journal, const std::string& history, const std::string& day);
 
-// Records a publication; false (errno set) when the record could not be
-// written.
-bool journal_published(Journal& journal, size_t file);
+// Records publications (of the files of those indices) in one write;
+// false (errno set) when the record could not be written.
+bool journal_published(Journal& journal, std::span<const size_t> files);
 bool journal_committed(Journal& journal, int64_t offset);
+// The echotoss file's size is recorded before the line is appended, so
+// that a run finishing a journal knows a line appended before a kill.
+bool journal_echotossing(Journal& journal, int64_t size_before);
 bool journal_echotossed(Journal& journal);
 
 // Removes the journal (everything it names is done, or undone).
@@ -66,7 +71,8 @@ struct DeadJournals {
 DeadJournals finish_dead_journals(Console& console, const std::string& history_out);
 
 // The operating system paths every journal beside the history file names
-// (made files): temporary files that must not be taken for stale ones.
+// (made files), as canonical_path gives them: temporary files that must
+// not be taken for stale ones.
 std::set<std::string> journal_named_files(const std::string& history);
 
 // The journals of the history file (operating system path) begin with this.

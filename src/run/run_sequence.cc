@@ -75,6 +75,11 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     LogStageInput input{settings, run.period, run.earlier.positions, run.started_seconds,
                         run.dead_journals.logs_deleted};
     run.logs = read_logs(run.console, run.stats, input);
+    // The finishing above deleted every log there was: they were the killed
+    // run's night, just published, and this run has none of its own (an
+    // empty one would replace that night's data files).
+    if (run.dead_journals.logs_deleted && run.logs.logs.empty() && !settings.read_history)
+      return console_end_status(run.console, 0);
   }
   if (run.stats.ledger) {
     ledger_finish(run.stats);

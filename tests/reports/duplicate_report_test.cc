@@ -243,11 +243,16 @@ TEST_F(DuplicateReportTest, EchomailPartsBreakBeforeTheirTextLimit) {
   // 600 blocks of one entry, 35 bytes each: no continuation line at all.
   std::vector<Dupes> nodes;
   for (int i = 1; i <= 600; ++i) nodes.push_back({"1:1/" + std::to_string(i), {{"E001", 1}}});
-  for (const char* echomail : {"", "2:280/464"}) {
-    SCOPED_TRACE(echomail);
+  struct Case {
+    const char* echomail;
+    Flag file;  // the report file is laid out beside the messages
+  } cases[] = {{"", 0}, {"2:280/464", 0}, {"2:280/464", 1}};
+  for (const Case& c : cases) {
+    const char* echomail = c.echomail;
+    SCOPED_TRACE(std::string(echomail) + (c.file ? " with the file" : ""));
     ScopedTempDir messages;
     start_run();
-    run.settings.write_report_file = 0;
+    run.settings.write_report_file = c.file;
     run.settings.message_mode = 1;
     run.settings.message_dir = messages.path + "/";
     run.settings.echomail_address = echomail;

@@ -1,6 +1,7 @@
 // Log file arguments that are no logs (history files, the run's own
-// outputs) and history files that are no files: refused before anything is
-// read, written or deleted. Each case runs the real binary.
+// outputs), outputs that are history files and history files that are no
+// files: refused before anything is read, written or deleted. Each case
+// runs the real binary.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ static const char kLog[] =
 static const char kHistoryFile[] =
     " is a history file, not a log (-i and -l take their file name without a space)\n";
 static const char kOutput[] = " is an output of this run, not a log\n";
+static const char kNotAnOutput[] = " is a history file, not an output of this run\n";
 
 // Every entry of a folder and its folders with its content (links as their
 // targets' names, folders as a mark).
@@ -61,7 +63,7 @@ struct LogRefusalsTest : ::testing::Test {
   }
 };
 
-TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingHappens) {
+TEST_F(LogRefusalsTest, MisplacedHistoryFilesAndOutputsAreRefusedBeforeAnythingHappens) {
   struct Case {
     std::vector<std::string> args;
     std::string error;  // standard error
@@ -84,6 +86,17 @@ TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingH
       {{"CAIRN.LOG", "OLD.LOG", "-mMSGS", "--echotoss", "OLD.LOG", "--area", "STATS", "-k"},
        "cairnlog: old.log" + std::string(kOutput)},
       {{"CAIRN.LOG", "CSV/DAYS.CSV", "--csv", "CSV", "-k"}, "cairnlog: csv/days.csv" + std::string(kOutput)},
+      // Outputs that are history files: the night's block would be appended
+      // and then replaced by the report (or the history read and then
+      // replaced), an -o meant as -l or a name given twice.
+      {{"CAIRN.LOG", "-lHIST.DAT", "-ohist.dat", "-k"}, "cairnlog: hist.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-l", "-oCAIRNLOG.DAT", "-k"}, "cairnlog: cairnlog.dat" + std::string(kNotAnOutput)},
+      {{"-iOLD.DAT", "--json", "OLD.DAT"}, "cairnlog: old.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-lEMPTY.DAT", "--html", "LINK.LOG"}, "cairnlog: link.log" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-i*.DAT", "--unparsed", "OLD.DAT"}, "cairnlog: old.dat" + std::string(kNotAnOutput)},
+      {{"CAIRN.LOG", "-lHIST.DAT", "-mMSGS", "--echomail", "1:1/1", "--echotoss", "HIST.DAT", "--area",
+        "STATS"},
+       "cairnlog: hist.dat" + std::string(kNotAnOutput)},
       // History files that are no files: a pipe would hang the run.
       {{"CAIRN.LOG", "-l/dev/full", "-k"}, "cairnlog: history file /dev/full is not a regular file\n"},
       {{"CAIRN.LOG", "-lFIFO.DAT", "-k"}, "cairnlog: history file fifo.dat is not a regular file\n"},
@@ -110,7 +123,8 @@ TEST_F(LogRefusalsTest, ALogThatIsAHistoryFileOrAnOutputIsRefusedBeforeAnythingH
 
 TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
   // A log whose first line begins with a zero, an output that does not exist
-  // yet, an output on standard output, and -i alone (no log is read).
+  // yet, an output on standard output, -i alone (no log is read), and an
+  // output that a pattern of -i matches but holds no history.
   write_file(dir.file("ZERO.LOG"), std::string("0 lines\r\n") + kLog);
   struct Case {
     std::vector<std::string> args;
@@ -118,6 +132,7 @@ TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
       {{"ZERO.LOG", "-k"}},
       {{"CAIRN.LOG", "-oNEW.LOG", "--json", "-"}},
       {{"-iHIST.DAT", "-oI.RPT"}},
+      {{"-i*.DAT", "-oEMPTY.DAT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.args));
@@ -127,4 +142,5 @@ TEST_F(LogRefusalsTest, WhatOnlyLooksLikeOneIsRead) {
   EXPECT_FALSE(file_exists(dir.file("ZERO.LOG")));
   EXPECT_TRUE(file_exists(dir.file("NEW.LOG")));
   EXPECT_TRUE(file_exists(dir.file("I.RPT")));
+  EXPECT_NE(read_file(dir.file("EMPTY.DAT")), "");
 }

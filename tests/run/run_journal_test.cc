@@ -84,6 +84,20 @@ TEST_F(DeadRun, ItsCommittedOutputsArePublishedFirst) {
   EXPECT_FALSE(file_exists(journal.path));
 }
 
+TEST_F(DeadRun, WhenItsNightWasAllThereWasToReadTheRunEndsWithIt) {
+  // The finishing deletes the log the nightly job names: an empty night of
+  // this run's own would replace the data files just published.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  write_file(dir.file("N.JSON"), "the document of the night\n");
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-l", "-k", "-oR.RPT", "--json", "N.JSON"});
+  EXPECT_EQ(r.status, 0) << r.output << r.errors;
+  EXPECT_NE(r.output.find("deleting log file cairn.log\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("No log data found!"), std::string::npos) << r.output;
+  EXPECT_EQ(read_file(dir.file("N.JSON")), "the document of the night\n");
+  EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), kBlock);
+  EXPECT_FALSE(file_exists(journal.path));
+}
+
 TEST_F(DeadRun, APartLinkedBeforeTheKillIsKnownByItsInode) {
   write_file(dir.file("CAIRNLOG.DAT"), kBlock);
   ASSERT_EQ(link(dir.file("MSGS/.cairnlog-part-99999-1.tmp").c_str(), dir.file("MSGS/7.msg").c_str()), 0);
@@ -95,6 +109,36 @@ TEST_F(DeadRun, APartLinkedBeforeTheKillIsKnownByItsInode) {
   EXPECT_EQ(names(dir.file("MSGS")), std::vector<std::string>{"7.msg"});
 }
 
+// A run killed after it appended the echotoss line but before it could
+// record that: the line is there at the size recorded before, and is not
+// appended again; when it is not there, it is.
+TEST_F(DeadRun, ItsEchotossLineIsAppendedOnce) {
+  struct Case {
+    const char* name;
+    const char* before;  // the echotoss file as the dead run left it
+    const char* recorded;  // the "echotossing" record, if any
+    const char* after;
+  } cases[] = {
+      {"appended before the kill", "OTHER\nSTATS\n", "echotossing\t6\n", "OTHER\nSTATS\n"},
+      {"killed before the append", "OTHER\n", "echotossing\t6\n", "OTHER\nSTATS\n"},
+      {"another line where it was due", "OTHER\nNEWS\n", "echotossing\t6\n",
+       "OTHER\nNEWS\nSTATS\n"},
+      {"no record of the size", "", "", "STATS\n"},
+  };
+  std::string text = read_file(journal.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+    write_file(dir.file("TOSS"), c.before);
+    write_file(journal.path, text + "echotoss\t" + dir.file("TOSS") + "\tTOSS\tSTATS%0A\n" +
+                                 "commit\t0\n" + c.recorded);
+    BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});
+    EXPECT_EQ(r.status, 0) << r.output << r.errors;
+    EXPECT_EQ(read_file(dir.file("TOSS")), c.after);
+    EXPECT_FALSE(file_exists(journal.path));
+  }
+}
+
 TEST_F(DeadRun, WithoutItsBlocksInTheHistoryWhatItMadeGoes) {
   write_file(dir.file("CAIRNLOG.DAT"), "\n0,1,2026-12-20,CAIRNLog v1.0,0\n");
   BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});
@@ -104,6 +148,32 @@ TEST_F(DeadRun, WithoutItsBlocksInTheHistoryWhatItMadeGoes) {
   EXPECT_TRUE(names(dir.file("MSGS")).empty());
   EXPECT_TRUE(file_exists(dir.file("CAIRN.LOG")));  // counted again by the next run
   EXPECT_FALSE(file_exists(journal.path));
+}
+
+TEST_F(DeadRun, OtherRunsIntoTheSameFolderLeaveItsPartsForTheFinish) {
+  // Before the next nightly run, other runs post into the message folder,
+  // named otherwise: one beside the history, and a monthly report from
+  // another folder that reads the nightly history through -i.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  mkdir(dir.file("MONTHLY").c_str(), 0755);
+  struct Case {
+    std::string where;
+    std::vector<std::string> args;
+  } cases[] = {
+      {dir.path, {"CAIRN.LOG", "-m./MSGS", "-rr", "-oO.RPT"}},
+      {dir.file("MONTHLY"), {"-i../CAIRNLOG.DAT", "-m../MSGS", "-rr", "-oM.RPT"}},
+  };
+  for (const Case& c : cases) {
+    BinaryResult other = run_binary(c.where, c.args);
+    ASSERT_EQ(other.status, 0) << other.output << other.errors;
+    EXPECT_TRUE(file_exists(dir.file("MSGS/.cairnlog-part-99999-1.tmp"))) << c.args[1];
+  }
+  BinaryResult r = run_binary(dir.path, {"EMPTY.LOG", "-l", "-rx"});
+  EXPECT_EQ(r.status, 0) << r.output << r.errors;
+  EXPECT_NE(r.output.find("writing message part 1 to MSGS/4.MSG [Runtime Statistics]\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(names(dir.file("MSGS")), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
 }
 
 TEST_F(DeadRun, AJournalThatCannotBeFinishedStopsEveryRunUntilItCan) {
