@@ -27,5 +27,6 @@ size_t key_text_bytes(std::string_view key);
 // The memory a segment holds: its record in the chunk's list, and its
 // store with every record, index slot, daily count and duplicate count in
 // it, its events and console texts; `key_texts` is the sum of
-// key_text_bytes of the store's area tags and addresses.
-size_t segment_held_bytes(const LogSegment& segment, size_t key_texts);
+// key_text_bytes of the store's area tags and addresses. Without `indexed`
+// the store's tables have no index (the merge looks nothing up in them).
+size_t segment_held_bytes(const LogSegment& segment, size_t key_texts, bool indexed);

@@ -6,8 +6,15 @@
 #include "log/chunk_budget.h"
 #include "log/log_line.h"
 #include "platform/text_reader.h"
+#include "stats/tables.h"
 
 namespace {
+
+void drop_indexes(StatsStore& store) {
+  store.areas.index = KeyIndex{};
+  store.nodes.index = KeyIndex{};
+  store.dates.index = KeyIndex{};
+}
 
 // A chunk's console ends a run by throwing; the segment is then left to
 // the merge, which meets the same end in order.
@@ -16,8 +23,8 @@ struct SegmentAbandoned {};
 
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period)
-      : result_(result), piece_start_(start) {
+  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period, bool days_apart)
+      : result_(result), piece_start_(start), days_apart_(days_apart) {
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
@@ -72,16 +79,20 @@ class ChunkParser {
       why = InOrderWhy::table_near_full;
       return true;
     }
-    if (closed_bytes_ + segment_held_bytes(*segment_, key_texts_) + kMostLineBytes >
+    if (closed_bytes_ + segment_held_bytes(*segment_, key_texts_, true) + kMostLineBytes >
         kChunkBudgetBytes) {
       why = InOrderWhy::over_budget;
       return true;
     }
-    if (!state_.period) return false;
+    if (!state_.period && !days_apart_) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
+    if (days_apart_ && !same_day_key(key, store.dates.at(0).date)) {
+      why = InOrderWhy::new_day;
+      return true;
+    }
     DayNumber day = 0;
-    if (day_key_date(key, day)) return false;
+    if (!state_.period || day_key_date(key, day)) return false;
     why = InOrderWhy::period_key;
     return true;
   }
@@ -98,13 +109,15 @@ class ChunkParser {
   // Closes the segment at `end`, where the progress stands at `progress`.
   void close_segment(int64_t end, const LogProgress& progress) {
     segment_->end = end;
+    // The merge looks nothing up in the segment's tables.
+    if (segment_->store) drop_indexes(*segment_->store);
     if (!segment_->store) {
       segment_->head_end = end;
       if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
     }
     segment_->progress_at_end = progress;
     segment_->after = log_part_end(state_);
-    closed_bytes_ += segment_held_bytes(*segment_, key_texts_);
+    closed_bytes_ += segment_held_bytes(*segment_, key_texts_, false);  // its indexes dropped
   }
 
   // The segment is left whole to the merge, up to its next run end line
@@ -181,6 +194,7 @@ class ChunkParser {
 
   ChunkResult& result_;
   int64_t piece_start_;           // where the next piece begins
+  bool days_apart_;               // a store holds one day (the run keeps its days apart)
   LogSegment* segment_ = nullptr;
   bool dropped_ = false;          // the segment's store was dropped: it is read in order
   bool over_budget_ = false;      // the parts held what a chunk may: the rest is read in order
@@ -197,11 +211,11 @@ class ChunkParser {
 }  // namespace
 
 void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
-                 char* block, size_t block_size, ChunkResult& result) {
+                 bool days_apart, char* block, size_t block_size, ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
   result.counts = ParallelCounts{};
-  ChunkParser parser(result, chunk.start, period);
+  ChunkParser parser(result, chunk.start, period, days_apart);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
   LogProgress progress = start;

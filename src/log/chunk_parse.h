@@ -62,6 +62,8 @@ struct ChunkResult {
 };
 
 // Parses one chunk that starts with the progress state `start`; `period`
-// is the run's selection (null without one), read only.
+// is the run's selection (null without one), read only. With `days_apart`
+// (a run that keeps the history by day) a segment's store holds one day:
+// the segment ends before a run line of another.
 void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
-                 char* block, size_t block_size, ChunkResult& result);
+                 bool days_apart, char* block, size_t block_size, ChunkResult& result);
