@@ -27,33 +27,58 @@ bool interpret_range(MergeContext& context, int64_t from, int64_t to) {
 
 namespace {
 
-// Positions in the run's tables of a segment's keys, by their numbers there.
+// Positions in the run's tables of a segment's keys, by their places there.
 struct KeyMaps {
   std::vector<int32_t> dates, areas, nodes;
 };
 
+// The place in the run's tables of the key numbered `id`: -1 until known.
+int32_t& run_place(std::vector<int32_t>& places, int32_t id) {
+  size_t at = static_cast<size_t>(id);
+  if (places.size() <= at) places.resize(at + 1, -1);
+  return places[at];
+}
+
 // The segment's console lines and first-seen keys in line order, with the
-// run's tables deciding what is new.
+// run's tables deciding what is new (a key met before is in them).
 void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& maps) {
   StatsStore& store = context.store;
-  const StatsStore& local = *segment.store;
+  const PartTables& local = *segment.part;
+  RunPlaces& places = context.places;
   for (const ChunkEvent& event : segment.events) {
+    size_t j = static_cast<size_t>(event.index);
     switch (event.kind) {
       case ChunkEventKind::progress:
         show_progress(context.console, event.value, context.progress.size);
         break;
-      case ChunkEventKind::date:
-        look_up_date(store, context.console, local.dates.at(event.index).date);
-        maps.dates[static_cast<size_t>(event.index)] = store.dates.current;
+      case ChunkEventKind::date: {
+        int32_t& at = run_place(places.dates, local.dates.ids[j]);
+        if (at < 0) {
+          look_up_date(store, context.console, local.dates.at(event.index).date);
+          at = store.dates.current;
+        }
+        maps.dates[j] = at;
         break;
-      case ChunkEventKind::area:
-        look_up_area(store, context.console, std::string_view(local.areas.at(event.index).tag));
-        maps.areas[static_cast<size_t>(event.index)] = store.areas.current;
+      }
+      case ChunkEventKind::area: {
+        int32_t id = local.areas.ids[j];
+        int32_t& at = run_place(places.areas, id);
+        if (at < 0) {
+          look_up_area(store, context.console, context.keys->areas.text(id));
+          at = store.areas.current;
+        }
+        maps.areas[j] = at;
         break;
-      case ChunkEventKind::node:
-        look_up_node(store, context.console, local.nodes.at(event.index).address);
-        maps.nodes[static_cast<size_t>(event.index)] = store.nodes.current;
+      }
+      case ChunkEventKind::node: {
+        int32_t& at = run_place(places.nodes, local.nodes.ids[j]);
+        if (at < 0) {
+          look_up_node(store, context.console, local.nodes.at(event.index).address);
+          at = store.nodes.current;
+        }
+        maps.nodes[j] = at;
         break;
+      }
       case ChunkEventKind::text:
         console_write(context.console,
                       std::string_view(segment.texts).substr(static_cast<size_t>(event.index),
@@ -65,7 +90,8 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
 
 // The run's ledger of days notes each record before it changes; a part of
 // a run that keeps one holds one day (chunk_parse.h).
-void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& maps) {
+void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& local,
+                  const KeyMaps& maps) {
   for (int j = 0; j < local.dates.count(); ++j) {
     int32_t day = maps.dates[static_cast<size_t>(j)];
     if (store.ledger) {
@@ -75,7 +101,7 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     add_date_counts(store.dates.at(day), local.dates.at(j));
   }
 
-  // The run's numbers of the part's days, by the part's numbers of them.
+  // The run's numbers of the part's days, by the part's places of them.
   std::vector<uint32_t> day_ids(static_cast<size_t>(local.dates.count()));
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
@@ -87,7 +113,7 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     if (store.ledger) ledger_area(store, place);
     AreaStats& into = store.areas.at(place);
     add_area_counts(into, from);
-    area_day_counts(local, from, days);
+    area_day_counts(local.daily, from, days);
     for (const DayCount& day : days)
       count_area_day(store, into, day_ids[day.day], day.count);
   }
@@ -102,13 +128,14 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   // whole file.
   constexpr uint32_t kNoTag = UINT32_MAX;
   std::vector<uint32_t> tags(static_cast<size_t>(local.areas.count()), kNoTag);
-  for (auto p = local.dupe_additions.begin(); p != local.dupe_additions.end(); ++p) {
-    uint32_t word = *p;
+  const std::vector<uint32_t>& additions = local.dupe_additions;
+  for (size_t k = 0; k < additions.size(); ++k) {
+    uint32_t word = additions[k];
     uint32_t count = word >> 24;
-    if (count == kDupeCountEscape) count = *++p;
+    if (count == kDupeCountEscape) count = additions[++k];
     uint32_t area = word >> 12 & 0xfff;
     uint32_t& tag = tags[area];
-    if (tag == kNoTag) tag = dupe_tag_number(store, local.areas.at(static_cast<int>(area)).tag);
+    if (tag == kNoTag) tag = dupe_tag_number(store, keys.areas.text(local.areas.ids[area]));
     add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tag, count);
   }
 }
@@ -117,18 +144,21 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
 
 bool merge_segment(MergeContext& context, LogSegment& segment) {
   if (!interpret_range(context, segment.start, segment.head_end)) return false;
-  if (!segment.store) return true;
+  if (!segment.part) return true;
   StatsStore& store = context.store;
-  const StatsStore& local = *segment.store;
+  const PartTables& local = *segment.part;
 
   KeyMaps maps;
   maps.dates.assign(static_cast<size_t>(local.dates.count()), 0);
   maps.areas.assign(static_cast<size_t>(local.areas.count()), 0);
   maps.nodes.assign(static_cast<size_t>(local.nodes.count()), 0);
   // The day of the run end line that closed the head.
-  if (!maps.dates.empty()) maps.dates[0] = store.dates.current;
+  if (!maps.dates.empty()) {
+    maps.dates[0] = store.dates.current;
+    run_place(context.places.dates, local.dates.ids[0]) = store.dates.current;
+  }
   replay_events(context, segment, maps);
-  merge_counts(store, local, maps);
+  merge_counts(store, *context.keys, local, maps);
 
   if (local.dates.count() > 0)
     store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];

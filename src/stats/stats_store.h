@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,17 +112,6 @@ using AreaTable = StatsTable<AreaStats>;
 using NodeTable = StatsTable<NodeStats>;
 using DateTable = StatsTable<DateStats>;
 
-// A duplicate count as it came, for a store that records them instead of
-// adding them to the lists: one word of the node's position (below
-// kNodeCapacity), the number of the area whose tag it is filed under (its
-// AreaStats::number) and a count below kDupeCountEscape; a larger count
-// puts kDupeCountEscape there and follows in a word of its own.
-constexpr uint32_t kDupeCountEscape = 255;
-inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count) {
-  return node | area << 12 | count << 24;
-}
-static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
-
 struct DayLedger;
 
 struct StatsStore {
@@ -131,18 +119,9 @@ struct StatsStore {
   NodeTable nodes;
   DateTable dates;
   TagPool dupe_tags;  // the tags of every node's dupe_list
-  // A store of one part of a log, parsed on its own, leaves to the merge
-  // into the run's tables what only they can decide. It records the
-  // duplicate counts of its area lines in order in `dupe_additions` instead
-  // of adding them to the nodes' lists (the merge adds them to the run's
-  // lists in that order), and shows no line for a day it adds (whether the
-  // day is new is for the run's table to say).
-  bool part_of_log = false;
-  // (A deque grows by blocks: no room reserved ahead, nothing copied.)
-  std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
   // The run's tables day by day, for the history (day_ledger.h); none for a
-  // run that appends no history, and for a part of a log.
+  // run that appends no history.
   DayLedger* ledger = nullptr;
 };
 

@@ -10,9 +10,6 @@
 #include "stats/text_compare.h"
 #include "stats/text_scan.h"
 
-// The character position each table compares exactly before the full text.
-constexpr size_t kNodeExactAt = 2;
-constexpr size_t kDateExactAt = 4;
 
 static std::string_view key_of(const AreaStats& r) { return r.tag; }
 static std::string_view key_of(const NodeStats& r) { return r.address; }
@@ -88,10 +85,6 @@ void add_node(StatsStore& store, Console& console, std::string_view address) {
   append_record(store.nodes, std::move(record), kNodeExactAt);
 }
 
-static std::string_view cut_date_key(std::string_view key) {
-  return key.substr(0, std::min(key.size(), kDateKeyLength));
-}
-
 bool find_date(StatsStore& store, std::string_view key) {
   return find_in(store.dates, cut_date_key(key), kDateExactAt);
 }
@@ -107,7 +100,7 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   if (!record)
     fatal(console, "unable to allocate space for date %s (#%d)\n", shown_text(key).c_str(),
           store.dates.count());
-  if (!store.part_of_log) console_info(console, "  processing %s\n", shown_text(key).c_str());
+  console_info(console, "  processing %s\n", shown_text(key).c_str());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   record->id = static_cast<uint32_t>(store.dates.count());
@@ -131,17 +124,19 @@ void look_up_date(StatsStore& store, Console& console, std::string_view key) {
   if (!find_date(store, key)) add_date(store, console, key);
 }
 
-void record_time_of_day(StatsStore& store, std::string_view time_text) {
+void widen_time_of_day(DateStats& day, std::string_view time_text) {
   ScanCursor c = scan_cursor(time_text);
   uint32_t hours = 0, minutes = 0, seconds = 0;
   if (!scan_unsigned(c, hours) || !scan_char(c, ':') || !scan_unsigned(c, minutes) ||
       !scan_char(c, ':') || !scan_unsigned(c, seconds))
     return;
-  if (store.dates.count() == 0) return;
   uint32_t t = hours * 3600u + minutes * 60u + seconds;
-  DateStats& day = store.dates.current_record();
   if (t < day.earliest_time) day.earliest_time = t;
   if (t > day.latest_time) day.latest_time = t;
+}
+
+void record_time_of_day(StatsStore& store, std::string_view time_text) {
+  if (store.dates.count() > 0) widen_time_of_day(store.dates.current_record(), time_text);
 }
 
 // The number of `tag` in the pool, added when it is new.
@@ -245,18 +240,6 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count) {
-  if (store.part_of_log) {
-    // The area's own tag is the one its lines give (the store has no areas
-    // file), so the area's number names it.
-    uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.number);
-    if (count < kDupeCountEscape) {
-      store.dupe_additions.push_back(dupe_addition_word(node, number, count));
-    } else {
-      store.dupe_additions.push_back(dupe_addition_word(node, number, kDupeCountEscape));
-      store.dupe_additions.push_back(count);
-    }
-    return;
-  }
   const std::vector<std::string>& tags = store.dupe_tags.tags;
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)

@@ -377,7 +377,7 @@ def shapes(loggen):
         'a-year-of-days': (shape_runs(365, 2), None, NEW_DAY),
         'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, NEW_DAY | NO_RUN_END),
         # the lines after a chunk's last run end line: read in order
-        'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL | NO_RUN_END),
+        'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL),
         'full-area-table': (shape_full_tables('areas'), None, None),
         'full-node-table': (shape_full_tables('nodes'), None, None),
         'full-date-table': (shape_full_tables('dates'), None, None),
@@ -387,9 +387,9 @@ def shapes(loggen):
         'cycling-days-no-history': (shape_short_runs('cycling-days', 40000),
                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
         'many-day-keys': (shape_short_runs('day-keys', 60000), None, NEW_DAY | OVER_BUDGET),
-        # without -l the days of a chunk's parts alone pass what a thread may
+        # without -l the parts of a chunk keep their days within what a thread may
         'many-day-keys-no-history': (shape_short_runs('day-keys', 60000),
-                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], OVER_BUDGET),
+                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
         'day-keys-past-the-table': (shape_short_runs('day-keys', 70000), None, None),
         'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
         'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
