@@ -1,6 +1,7 @@
 #include "log/chunk_merge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/text_reader.h"
@@ -49,7 +50,7 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
     size_t j = static_cast<size_t>(event.index);
     switch (event.kind) {
       case ChunkEventKind::progress:
-        show_progress(context.console, event.value, context.progress.size);
+        show_progress(context.console, segment.progress[j], context.progress.size);
         break;
       case ChunkEventKind::date: {
         int32_t& at = run_place(places.dates, local.dates.ids[j]);
@@ -79,11 +80,13 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
         maps.nodes[j] = at;
         break;
       }
-      case ChunkEventKind::text:
-        console_write(context.console,
-                      std::string_view(segment.texts).substr(static_cast<size_t>(event.index),
-                                                            static_cast<size_t>(event.value)));
+      case ChunkEventKind::text: {
+        uint32_t length = 0;
+        std::memcpy(&length, segment.texts.data() + j, sizeof length);
+        console_write(context.console, std::string_view(segment.texts).substr(j + sizeof length,
+                                                                             length));
         break;
+      }
     }
   }
 }
@@ -106,17 +109,14 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
         store.dates.at(maps.dates[static_cast<size_t>(j)]).id;
-  std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
-    const AreaStats& from = local.areas.at(i);
     int32_t place = maps.areas[static_cast<size_t>(i)];
     if (store.ledger) ledger_area(store, place);
-    AreaStats& into = store.areas.at(place);
-    add_area_counts(into, from);
-    area_day_counts(local.daily, from, days);
-    for (const DayCount& day : days)
-      count_area_day(store, into, day_ids[day.day], day.count);
+    add_area_counts(store.areas.at(place), local.areas.at(i));
   }
+  for_each_part_day(local, [&](uint32_t area, uint32_t day, uint32_t count) {
+    count_area_day(store, store.areas.at(maps.areas[area]), day_ids[day], count);
+  });
 
   for (int i = 0; i < local.nodes.count(); ++i) {
     int32_t place = maps.nodes[static_cast<size_t>(i)];
@@ -128,6 +128,10 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
   // whole file.
   constexpr uint32_t kNoTag = UINT32_MAX;
   std::vector<uint32_t> tags(static_cast<size_t>(local.areas.count()), kNoTag);
+  // In batches, each pair's slot fetched ahead.
+  constexpr size_t kBatch = 256;
+  DupeAddition batch[kBatch];
+  size_t n = 0;
   const std::vector<uint32_t>& additions = local.dupe_additions;
   for (size_t k = 0; k < additions.size(); ++k) {
     uint32_t word = additions[k];
@@ -136,8 +140,13 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
     uint32_t area = word >> 12 & 0xfff;
     uint32_t& tag = tags[area];
     if (tag == kNoTag) tag = dupe_tag_number(store, keys.areas.text(local.areas.ids[area]));
-    add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tag, count);
+    batch[n++] = DupeAddition{static_cast<uint32_t>(maps.nodes[word & 0xfff]), tag, count};
+    if (n == kBatch) {
+      add_dupe_counts_of_tags(store, batch, n);
+      n = 0;
+    }
   }
+  add_dupe_counts_of_tags(store, batch, n);
 }
 
 }  // namespace

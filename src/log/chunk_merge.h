@@ -35,7 +35,7 @@ struct MergeContext {
   int64_t text_end = 0;      // offset where the last range read in order ended
   ContentHash* hash = nullptr;  // fed the bytes of the ranges read in order, when set
   const RunKeys* keys = nullptr;  // the keys the segments' tables name
-  RunPlaces places;
+  RunPlaces places = {};
 };
 
 // Interprets the bytes [from, to) of the file in order; false when the

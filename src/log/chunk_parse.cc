@@ -48,7 +48,11 @@ class ChunkParser {
       if (!rest_in_order_ && line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
         start_rest(piece, after);
     } else {
-      if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress.bytes_read});
+      if (due) {
+        segment_->events.push_back(
+            {ChunkEventKind::progress, static_cast<int32_t>(segment_->progress.size())});
+        segment_->progress.push_back(progress.bytes_read);
+      }
       interpret(piece);
     }
     piece_start_ = after;
@@ -103,6 +107,7 @@ class ChunkParser {
   // Closes the segment at `end`, where the progress stands at `progress`.
   void close_segment(int64_t end, const LogProgress& progress) {
     segment_->end = end;
+    if (segment_->part) end_part(*segment_->part);
     if (!segment_->part) {
       segment_->head_end = end;
       if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
@@ -119,6 +124,7 @@ class ChunkParser {
     dropped_ = true;
     segment_->part.reset();
     segment_->events.clear();
+    segment_->progress.clear();
     segment_->texts.clear();
     captured_.clear();
   }
@@ -165,19 +171,20 @@ class ChunkParser {
   void record_events(const PartTables& store) {
     std::vector<ChunkEvent>& events = segment_->events;
     if (store.dates.count() != dates_) {
-      events.push_back({ChunkEventKind::date, dates_, 0});
+      events.push_back({ChunkEventKind::date, dates_});
       dates_ = store.dates.count();
     }
     if (!captured_.empty()) {
-      events.push_back({ChunkEventKind::text, static_cast<int32_t>(segment_->texts.size()),
-                        static_cast<int64_t>(captured_.size())});
+      events.push_back({ChunkEventKind::text, static_cast<int32_t>(segment_->texts.size())});
+      uint32_t length = static_cast<uint32_t>(captured_.size());
+      segment_->texts.append(reinterpret_cast<const char*>(&length), sizeof length);
       segment_->texts.append(captured_);
       captured_.clear();
     }
     for (; areas_ < store.areas.count(); ++areas_)
-      events.push_back({ChunkEventKind::area, areas_, 0});
+      events.push_back({ChunkEventKind::area, areas_});
     for (; nodes_ < store.nodes.count(); ++nodes_)
-      events.push_back({ChunkEventKind::node, nodes_, 0});
+      events.push_back({ChunkEventKind::node, nodes_});
   }
 
   ChunkWorker& worker_;

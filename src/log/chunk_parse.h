@@ -32,17 +32,16 @@
 #include "stats/stats_store.h"
 
 enum class ChunkEventKind : uint8_t {
-  progress,  // a progress line; value: bytes read
-  date,      // a day first seen in the segment; index: its number there
+  progress,  // a progress line; index: its bytes read in the segment's progress
+  date,      // a day first seen in the segment; index: its place there
   area,      // an area first seen; index
   node,      // an address first seen; index
-  text,      // other console text; index: offset in the segment's texts, value: length
+  text,      // other console text; index: its offset in the segment's texts
 };
 
 struct ChunkEvent {
   ChunkEventKind kind;
   int32_t index;
-  int64_t value;
 };
 
 struct LogSegment {
@@ -53,7 +52,8 @@ struct LogSegment {
   // them the whole segment is left to be interpreted in order.
   std::unique_ptr<PartTables> part;
   std::vector<ChunkEvent> events;
-  std::string texts;
+  std::vector<int64_t> progress;  // the bytes read of each progress line
+  std::string texts;              // each its length in four bytes, then its bytes
   LogProgress progress_at_end;  // bytes read and pieces since a progress line
   LogPartEnd after;             // what the rest leaves for the reading after the segment
 };

@@ -102,8 +102,8 @@ AreaStats& current_area(StatsStore& store) {
 }
 // A part read on a worker keeps no ledger: it is merged day by day.
 DateStats& current_day(PartTables& part) { return part.dates.current_record(); }
-NodeStats& current_node(PartTables& part) { return part.nodes.current_record(); }
-AreaStats& current_area(PartTables& part) { return part.areas.current_record(); }
+PartNode& current_node(PartTables& part) { return part.nodes.current_record(); }
+PartArea& current_area(PartTables& part) { return part.areas.current_record(); }
 
 // A run line named the current day, which it counts into whatever its time.
 void day_named(StatsStore& store) {
@@ -131,7 +131,7 @@ void look_up_named_node(Tables& store, Console& console, LogFileState& state,
 // The origin of the packet being tossed, for a line that counts into it:
 // the node a resumed log's position left, entered now, or the current one.
 template <typename Tables>
-NodeStats& origin_node(Tables& store, Console& console, LogFileState& state) {
+auto& origin_node(Tables& store, Console& console, LogFileState& state) {
   if (state.resumed.node_pending)
     look_up_named_node(store, console, state, state.resumed.node_address);
   return current_node(store);
@@ -154,7 +154,7 @@ void look_up_local_node(Tables& store, Console& console, LogFileState& state) {
 
 // The node an area line charges: the packet's origin, else "local/unk".
 template <typename Tables>
-NodeStats& area_line_node(Tables& store, Console& console, LogFileState& state) {
+auto& area_line_node(Tables& store, Console& console, LogFileState& state) {
   if (state.context.origin_known) return origin_node(store, console, state);
   look_up_local_node(store, console, state);
   return current_node(store);
@@ -219,7 +219,7 @@ bool inbound_packet(Tables& store, Console& console, LogFileState& state,
   }
   if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
   look_up_named_node(store, console, state, address);
-  NodeStats& origin = current_node(store);
+  auto& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
   return true;
@@ -273,7 +273,7 @@ bool echomail_area(Tables& store, Console& console, LogFileState& state,
   std::string_view area_tag = folded.text();
   look_up_area(store, console, folded);
 
-  AreaStats& area = current_area(store);
+  auto& area = current_area(store);
   DateStats& d = current_day(store);
   area.echo_in += in;
   count_area_day(store, area, d.id, in);
@@ -284,7 +284,7 @@ bool echomail_area(Tables& store, Console& console, LogFileState& state,
   d.echo_sent += sent;
   d.echo_dupes += dupes;
 
-  NodeStats& n = area_line_node(store, console, state);
+  auto& n = area_line_node(store, console, state);
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;

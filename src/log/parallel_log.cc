@@ -29,6 +29,10 @@ namespace {
 // size in such units. Not fewer for fewer threads: the workers take the
 // chunks in turn, and a smaller chunk holds fewer days and duplicate counts.
 constexpr double kMergeCostBytes = 2.0 * (1 << 20);
+// And at least this many chunks a thread, so that the threads that end
+// their chunks first take the last ones, instead of a last wave of chunks
+// that leaves most threads idle.
+constexpr int64_t kLeastChunksPerThread = 4;
 
 // Chunks parsed but not merged yet, at most, of a run that keeps its days
 // apart: its merge of a part a day is slower than the parsing, so more
@@ -218,6 +222,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   bool days_apart = store.ledger != nullptr;
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
   if (days_apart) count = std::max(count, length / kDaysApartChunk);
+  count = std::max(count, kLeastChunksPerThread * threads);
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;

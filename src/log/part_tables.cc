@@ -50,6 +50,19 @@ void start_part(PartTables& part, RunKeys& keys, PartPlaces& places) {
   part.keys = &keys;
   part.places = &places;
   ++places.part;
+  part.areas.records.reserve(places.last_areas);
+  part.areas.ids.reserve(places.last_areas);
+  part.nodes.records.reserve(places.last_nodes);
+  part.nodes.ids.reserve(places.last_nodes);
+  part.dates.records.reserve(places.last_dates);
+  part.dates.ids.reserve(places.last_dates);
+}
+
+void end_part(const PartTables& part) {
+  PartPlaces& places = *part.places;
+  places.last_areas = part.areas.records.size();
+  places.last_nodes = part.nodes.records.size();
+  places.last_dates = part.dates.records.size();
 }
 
 bool room_for_part_line(const PartTables& part) {
@@ -61,7 +74,7 @@ bool room_for_part_line(const PartTables& part) {
 
 size_t part_held_bytes(const PartTables& part) {
   return table_bytes(part.areas) + table_bytes(part.nodes) + table_bytes(part.dates) +
-         daily_counts_bytes(part.daily) + part.dupe_additions.capacity() * sizeof(uint32_t) +
+         part.filed_days.capacity() + part.dupe_additions.capacity() * sizeof(uint32_t) +
          part.spelling_bytes;
 }
 
@@ -94,7 +107,13 @@ void record_time_of_day(PartTables& part, std::string_view time_text) {
   if (part.dates.count() > 0) widen_time_of_day(part.dates.current_record(), time_text);
 }
 
-void add_area_dupe_count(PartTables& part, int node, AreaStats& area, std::string_view,
+void file_part_day(PartTables& part, const PartArea& area) {
+  put_varint(part.filed_days, static_cast<uint32_t>(area.number));
+  put_varint(part.filed_days, area.count_day);
+  put_varint(part.filed_days, area.day_in);
+}
+
+void add_area_dupe_count(PartTables& part, int node, PartArea& area, std::string_view,
                          uint32_t count) {
   uint32_t place = static_cast<uint32_t>(area.number);
   if (count < kDupeCountEscape) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,33 @@ struct RunKeys {
 struct PartPlaces {
   uint32_t part = 0;  // the number of the part being read; the first is 1
   std::vector<uint64_t> areas, nodes, dates;
+  // The keys the part before named: the room a part takes from the start
+  // (parts of a file are alike), so that its tables do not double past it.
+  size_t last_areas = 0, last_nodes = 0, last_dates = 0;
+};
+
+// A part's records: the counters of the run's records that a line counts
+// into, by the same names, and of an address its spelling.
+struct PartArea {
+  uint32_t echo_in = 0;
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t count_day = kNoDay;  // the day it last counted into (its place in the part)
+  uint32_t day_in = 0;          // and its messages that day, not filed yet
+  int16_t number = 0;           // its place in the part
+};
+struct PartNode {
+  std::string address;  // as the part first wrote it
+  uint32_t echo_in = 0;
+  uint32_t echo_sent = 0;
+  uint32_t echo_dupes = 0;
+  uint32_t reserved_4 = 0;
+  uint32_t reserved_5 = 0;
+  uint32_t packet_bytes = 0;
+  uint32_t packet_count = 0;
+  uint32_t dest_bytes = 0;
+  uint32_t netmail_in = 0;
+  uint32_t netmail_out = 0;
 };
 
 template <typename Record>
@@ -61,10 +89,13 @@ struct PartTables {
   PartPlaces* places = nullptr;
   // Areas keep no tag (their key's text is the tag: a line's tag folded);
   // addresses and days their spelling, as the part first wrote them.
-  PartTable<AreaStats> areas;
-  PartTable<NodeStats> nodes;
+  PartTable<PartArea> areas;
+  PartTable<PartNode> nodes;
   PartTable<DateStats> dates;
-  DailyCounts daily;  // by an area's place, its days by their places
+  // The messages of an area's day once it counts into another: three
+  // numbers each (the area's place, the day's place, the count), 7 bits a
+  // byte; the day it counts into last stays in its record.
+  std::vector<uint8_t> filed_days;
   // The duplicate counts of its area lines in order, each a
   // dupe_addition_word of the places of its address and area, maybe with
   // its count.
@@ -72,8 +103,10 @@ struct PartTables {
   size_t spelling_bytes = 0;  // the heap the addresses' spellings take
 };
 
-// Starts the tables of a new part, of the places' next number.
+// Starts the tables of a new part, of the places' next number; and ends
+// one, for the part after it.
 void start_part(PartTables& part, RunKeys& keys, PartPlaces& places);
+void end_part(const PartTables& part);
 
 // Whether the next line, whatever keys it names, leaves room for them in
 // the interner.
@@ -90,9 +123,32 @@ void look_up_area(PartTables& part, Console& console, const FoldedAreaTag& tag);
 void look_up_node(PartTables& part, Console& console, std::string_view address);
 void look_up_date(PartTables& part, Console& console, std::string_view key);
 void record_time_of_day(PartTables& part, std::string_view time_text);
-inline void count_area_day(PartTables& part, AreaStats& area, uint32_t day, uint32_t in) {
-  count_area_day(part.daily, area, day, in);
+void file_part_day(PartTables& part, const PartArea& area);
+inline void count_area_day(PartTables& part, PartArea& area, uint32_t day, uint32_t in) {
+  if (area.count_day != day) {
+    if (area.day_in != 0) file_part_day(part, area);
+    area.count_day = day;
+    area.day_in = 0;
+  }
+  area.day_in += in;
 }
+// Calls f(area place, day place, count) for each filed day of the part and
+// each area's last day, the filed ones in the order filed.
+template <typename F>
+void for_each_part_day(const PartTables& part, F&& f);
 // Records `count` duplicates of the address at place `node` in `area`.
-void add_area_dupe_count(PartTables& part, int node, AreaStats& area, std::string_view tag,
+void add_area_dupe_count(PartTables& part, int node, PartArea& area, std::string_view tag,
                          uint32_t count);
+
+template <typename F>
+void for_each_part_day(const PartTables& part, F&& f) {
+  const uint8_t* p = part.filed_days.data();
+  const uint8_t* end = p + part.filed_days.size();
+  while (p < end) {
+    uint32_t area = take_varint(p);
+    uint32_t day = take_varint(p);
+    f(area, day, take_varint(p));
+  }
+  for (const PartArea& area : part.areas.records)
+    if (area.day_in != 0) f(static_cast<uint32_t>(area.number), area.count_day, area.day_in);
+}

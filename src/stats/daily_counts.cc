@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-static void put_varint(std::vector<uint8_t>& out, uint32_t value) {
+void put_varint(std::vector<uint8_t>& out, uint32_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<uint8_t>(value | 0x80));
     value >>= 7;
@@ -10,7 +10,7 @@ static void put_varint(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value));
 }
 
-static uint32_t take_varint(const uint8_t*& p) {
+uint32_t take_varint(const uint8_t*& p) {
   uint32_t value = 0;
   for (int shift = 0;; shift += 7) {
     uint8_t byte = *p++;

@@ -36,6 +36,11 @@ inline void area_day_counts(const StatsStore& store, const AreaStats& area,
   area_day_counts(store.daily, area, out);
 }
 
+// A number in bytes of 7 bits, the lowest first, each but the last with
+// its high bit set; and the number so written at `p`, `p` moved past it.
+void put_varint(std::vector<uint8_t>& out, uint32_t value);
+uint32_t take_varint(const uint8_t*& p);
+
 // The memory the lists take.
 size_t daily_counts_bytes(const DailyCounts& daily);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stats/day_counts.h"
+#include "stats/dupe_pairs.h"
 #include "stats/key_index.h"
 
 constexpr int kAreaCapacity = 4096;
@@ -47,15 +48,6 @@ struct DupeEntry {
   uint32_t count = 0;  // duplicates from the address in that area
 };
 
-// Hash index of a node's dupe_list by tag number (list position + 1, 0 for
-// an empty slot): two-byte slots while every position fits them, four-byte
-// ones for a longer list.
-struct DupeListIndex {
-  std::vector<uint16_t> slots;
-  std::vector<uint32_t> slots_wide;
-  size_t indexed = 0;  // entries of the list that the slots in use hold
-};
-
 struct NodeStats {
   std::string address;       // as seen, for example 1:234/5
   uint32_t echo_in = 0;      // area counts charged to it as packet origin
@@ -68,8 +60,9 @@ struct NodeStats {
   uint32_t dest_bytes = 0;   // bytes of inbound packets addressed to it
   uint32_t netmail_in = 0;
   uint32_t netmail_out = 0;
-  std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
-  std::unique_ptr<DupeListIndex> dupe_index;  // once the list is long enough to be worth it
+  // In order of first addition, tags in StatsStore::dupe_tags: made from
+  // the store's pairs once they are read (settle_dupe_lists).
+  std::vector<DupeEntry> dupe_list;
 };
 
 struct DateStats {
@@ -119,6 +112,7 @@ struct StatsStore {
   NodeTable nodes;
   DateTable dates;
   TagPool dupe_tags;  // the tags of every node's dupe_list
+  DupePairs dupe_pairs;  // the duplicate counts by node and tag
   DailyCounts daily;  // the messages tossed into each area by day
   // The run's tables day by day, for the history (day_ledger.h); none for a
   // run that appends no history.

@@ -160,78 +160,11 @@ static uint32_t intern_tag(TagPool& pool, std::string_view tag) {
   return static_cast<uint32_t>(pool.tags.size() - 1);
 }
 
-// Lists up to this long are walked; longer ones get a hash index.
-constexpr size_t kDupeWalkLength = 16;
-
-static size_t dupe_slot_of(uint32_t tag, size_t mask) {
-  return static_cast<size_t>((tag * 0x9e3779b1u) >> 7) & mask;
-}
-
-template <typename Slot>
-static void rebuild_dupe_slots(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots) {
-  size_t count = 64;
-  while (count < 4 * node.dupe_list.size()) count *= 2;
-  slots.assign(count, 0);
-  for (size_t n = 0; n < node.dupe_list.size(); ++n) {
-    size_t i = dupe_slot_of(node.dupe_list[n].tag, count - 1);
-    while (slots[i] != 0) i = (i + 1) & (count - 1);
-    slots[i] = static_cast<Slot>(n + 1);
-  }
-  index.indexed = node.dupe_list.size();
-}
-
-// The indexed form of add_dupe_entry, with slots that hold every position
-// the list can reach by this addition.
-template <typename Slot>
-static void add_indexed_dupe_entry(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots,
-                                   uint32_t number, uint32_t count) {
-  std::vector<DupeEntry>& list = node.dupe_list;
-  if (index.indexed != list.size() || slots.size() < 2 * (list.size() + 1))
-    rebuild_dupe_slots(node, index, slots);
-  size_t mask = slots.size() - 1;
-  size_t i = dupe_slot_of(number, mask);
-  for (; slots[i] != 0; i = (i + 1) & mask) {
-    DupeEntry& entry = list[slots[i] - 1];
-    if (entry.tag == number) {
-      entry.count += count;
-      return;
-    }
-  }
-  list.push_back(DupeEntry{number, count});
-  slots[i] = static_cast<Slot>(list.size());
-  index.indexed = list.size();
-}
-
-static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
-  std::vector<DupeEntry>& list = node.dupe_list;
-  if (list.size() < kDupeWalkLength) {
-    for (DupeEntry& entry : list) {
-      if (entry.tag == number) {
-        entry.count += count;
-        return;
-      }
-    }
-    list.push_back(DupeEntry{number, count});
-    return;
-  }
-  // Below this length, the position of an entry added now still fits a
-  // two-byte slot.
-  constexpr size_t kNarrowLength = UINT16_MAX;
-  if (!node.dupe_index) node.dupe_index = std::make_unique<DupeListIndex>();
-  DupeListIndex& index = *node.dupe_index;
-  if (list.size() < kNarrowLength) {
-    add_indexed_dupe_entry(node, index, index.slots, number, count);
-    return;
-  }
-  if (!index.slots.empty()) std::vector<uint16_t>().swap(index.slots);
-  add_indexed_dupe_entry(node, index, index.slots_wide, number, count);
-}
-
-// Adds to a node's list of the run's tables, noted in the ledger of days.
+// Adds to the pairs of the run's tables, noted in the ledger of days.
 static void add_noted_dupe_entry(StatsStore& store, int node_index, uint32_t tag,
                                  uint32_t count) {
   if (store.ledger) ledger_dupe(store, node_index, tag, count);
-  add_dupe_entry(store.nodes.at(node_index), tag, count);
+  store.dupe_pairs.add(static_cast<uint32_t>(node_index), tag, count);
 }
 
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
@@ -254,6 +187,31 @@ uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {
 void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
                            uint32_t count) {
   add_noted_dupe_entry(store, node_index, tag_number, count);
+}
+
+void settle_dupe_lists(StatsStore& store) {
+  std::vector<uint32_t> entries(static_cast<size_t>(store.nodes.count()), 0);
+  store.dupe_pairs.for_each([&](uint32_t node, uint32_t, uint32_t) { ++entries[node]; });
+  for (int i = 0; i < store.nodes.count(); ++i) {
+    std::vector<DupeEntry>& list = store.nodes.at(i).dupe_list;
+    list.clear();
+    list.reserve(entries[static_cast<size_t>(i)]);
+  }
+  store.dupe_pairs.for_each([&](uint32_t node, uint32_t tag, uint32_t count) {
+    store.nodes.at(static_cast<int>(node)).dupe_list.push_back(DupeEntry{tag, count});
+  });
+}
+
+void add_dupe_counts_of_tags(StatsStore& store, const DupeAddition* additions, size_t n) {
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < n && i < kAhead; ++i)
+    store.dupe_pairs.prefetch(additions[i].node, additions[i].tag);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      store.dupe_pairs.prefetch(additions[i + kAhead].node, additions[i + kAhead].tag);
+    const DupeAddition& a = additions[i];
+    add_noted_dupe_entry(store, static_cast<int>(a.node), a.tag, a.count);
+  }
 }
 
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {

@@ -68,6 +68,16 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag);
 void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
                            uint32_t count);
+// A batch of such additions, in order: each pair's slot is fetched ahead.
+struct DupeAddition {
+  uint32_t node, tag, count;
+};
+void add_dupe_counts_of_tags(StatsStore& store, const DupeAddition* additions, size_t n);
+
+// Makes every node's dupe_list from the store's pairs: each pair of the
+// node in the order of its first addition. The lists stand for the pairs
+// added so far; the readers of the tables make them at their end.
+void settle_dupe_lists(StatsStore& store);
 
 // Rewrites the address of a node in place (the index follows).
 void set_node_address(StatsStore& store, int node_index, std::string_view address);
