@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/console.h"
+#include "log/chunk_budget.h"
 #include "log/log_line.h"
 #include "platform/text_reader.h"
 #include "stats/tables.h"
@@ -42,12 +43,13 @@ class ChunkParser {
     InOrderWhy why;
     if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text, why)) {
       count_in_order(result_.counts, why);
+      if (why == InOrderWhy::over_budget) over_budget_ = true;
       close_segment(piece_start_, progress_before(progress, piece.counted, due));
       segment_ = nullptr;
     }
     if (!segment_) open_segment(piece_start_);
     if (!segment_->store) {
-      if (line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
+      if (!over_budget_ && line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
         start_rest(piece, after);
     } else {
       if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress.bytes_read});
@@ -77,6 +79,11 @@ class ChunkParser {
       why = InOrderWhy::table_near_full;
       return true;
     }
+    if (closed_bytes_ + segment_held_bytes(*segment_, key_texts_, true) + kMostLineBytes >
+        kChunkBudgetBytes) {
+      why = InOrderWhy::over_budget;
+      return true;
+    }
     if (!state_.period && !days_apart_) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
@@ -95,7 +102,8 @@ class ChunkParser {
     segment_ = &result_.segments.back();
     segment_->start = start;
     segment_->head_end = start;
-    dropped_ = false;
+    dropped_ = over_budget_;  // the rest of a chunk past its budget is read in order
+    key_texts_ = 0;
   }
 
   // Closes the segment at `end`, where the progress stands at `progress`.
@@ -109,6 +117,7 @@ class ChunkParser {
     }
     segment_->progress_at_end = progress;
     segment_->after = log_part_end(state_);
+    closed_bytes_ += segment_held_bytes(*segment_, key_texts_, false);  // its indexes dropped
   }
 
   // The segment is left whole to the merge, up to its next run end line
@@ -173,10 +182,14 @@ class ChunkParser {
       segment_->texts.append(captured_);
       captured_.clear();
     }
-    for (; areas_ < store.areas.count(); ++areas_)
+    for (; areas_ < store.areas.count(); ++areas_) {
       events.push_back({ChunkEventKind::area, areas_, 0});
-    for (; nodes_ < store.nodes.count(); ++nodes_)
+      key_texts_ += key_text_bytes(store.areas.at(areas_).tag);
+    }
+    for (; nodes_ < store.nodes.count(); ++nodes_) {
       events.push_back({ChunkEventKind::node, nodes_, 0});
+      key_texts_ += key_text_bytes(store.nodes.at(nodes_).address);
+    }
   }
 
   ChunkResult& result_;
@@ -184,6 +197,9 @@ class ChunkParser {
   bool days_apart_;               // a store holds one day (the run keeps its days apart)
   LogSegment* segment_ = nullptr;
   bool dropped_ = false;          // the segment's store was dropped: it is read in order
+  bool over_budget_ = false;      // the parts held what a chunk may: the rest is read in order
+  size_t closed_bytes_ = 0;       // what the closed segments hold (chunk_budget.h)
+  size_t key_texts_ = 0;          // key_text_bytes of the open segment's keys
   LogFileState state_;
   DaySelection selection_;
   LogPeriodFilter filter_;

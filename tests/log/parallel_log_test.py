@@ -23,6 +23,8 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 CASES = os.path.join(HERE, '..', 'e2e', 'cases')
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 from run_e2e import FROZEN, args_of, first_diff, tree  # noqa: E402
+sys.path.insert(0, HERE)
+import log_shapes  # noqa: E402
 
 # The parallel variants each input runs in beside --threads=1.
 PARALLEL = [
@@ -248,6 +250,14 @@ def shape_full_tables(kind):
     return make
 
 
+def shape_short_runs(shape, count):
+    """Short runs whose days go round, or each on a day of its own
+    (log_shapes.py)."""
+    def make(folder):
+        log_shapes.write(shape, count, os.path.join(folder, 'CAIRN.LOG'))
+    return make
+
+
 def shape_edited(edit, seed=3, days=30):
     """A regular log with its bytes changed by `edit`."""
     def make(folder):
@@ -350,6 +360,7 @@ NEW_DAY = frozenset({'in_order.new_day'})
 NEAR_FULL = frozenset({'in_order.table_near_full'})
 PERIOD_KEY = frozenset({'in_order.period_key'})
 NOT_CUT = frozenset({'one_thread.not_cut'})
+OVER_BUDGET = frozenset({'in_order.over_budget'})
 
 
 def shapes(loggen):
@@ -370,6 +381,16 @@ def shapes(loggen):
         'full-area-table': (shape_full_tables('areas'), None, None),
         'full-node-table': (shape_full_tables('nodes'), None, None),
         'full-date-table': (shape_full_tables('dates'), None, None),
+        # with -l a part a run, until a chunk's parts hold what a thread may:
+        # the rest read in order
+        'cycling-days': (shape_short_runs('cycling-days', 40000), None, NEW_DAY | OVER_BUDGET),
+        'cycling-days-no-history': (shape_short_runs('cycling-days', 40000),
+                                    [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
+        'many-day-keys': (shape_short_runs('day-keys', 60000), None, NEW_DAY | OVER_BUDGET),
+        # without -l the days of a chunk's parts alone pass what a thread may
+        'many-day-keys-no-history': (shape_short_runs('day-keys', 60000),
+                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], OVER_BUDGET),
+        'day-keys-past-the-table': (shape_short_runs('day-keys', 70000), None, None),
         'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
         'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
         'long-lines': (shape_edited(long_lines), None, NEW_DAY),
