@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stats/day_counts.h"
+#include "stats/day_hours.h"
 #include "stats/key_index.h"
 
 constexpr int kAreaCapacity = 4096;
@@ -139,6 +140,7 @@ struct StatsStore {
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
+  DayHours hours;     // each day's echomail and runs by hour
 };
 
 // The area tag of a duplicate list entry.
