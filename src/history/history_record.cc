@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -33,8 +34,17 @@ static std::string_view next_text(FieldCursor& c) {
 // is used up); the rest of the field is ignored.
 static uint32_t next_number(FieldCursor& c) {
   if (c.p == c.end) return 0;
+  // Mostly digits and a comma, as the writer puts them.
+  const char* p = c.p;
+  uint32_t value = 0;
+  while (p < c.end && static_cast<unsigned>(*p - '0') < 10u)
+    value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  if (p > c.p && (p == c.end || *p == ',')) {
+    c.p = p == c.end ? p : p + 1;
+    return value;
+  }
   ScanCursor s{c.p, c.end};
-  uint32_t value = read_signed_decimal(s);
+  value = read_signed_decimal(s);
   skip_past_comma(c, s.p);
   return value;
 }
@@ -42,6 +52,7 @@ static uint32_t next_number(FieldCursor& c) {
 static void merge_day(StatsStore& store, Console& console, HistoryBlockState& block,
                       std::string_view key, FieldCursor& c) {
   look_up_date(store, console, key);
+  if (store.ledger) ledger_day(store);
   DateStats& day = store.dates.current_record();
   if (day_key_in_normal_form(day.date)) day.key_normalised = true;
   block.day_map.push_back(day.id);
@@ -56,6 +67,7 @@ static void merge_day(StatsStore& store, Console& console, HistoryBlockState& bl
 static void merge_node(StatsStore& store, Console& console, std::string_view key,
                        FieldCursor& c) {
   look_up_node(store, console, key);
+  if (store.ledger) ledger_node(store, store.nodes.current);
   NodeStats& node = store.nodes.current_record();
   for (uint32_t* counter :
        {&node.echo_in, &node.echo_sent, &node.echo_dupes, &node.reserved_4, &node.reserved_5,
@@ -72,6 +84,7 @@ static void merge_node(StatsStore& store, Console& console, std::string_view key
 static void merge_area(StatsStore& store, Console& console, const HistoryBlockState& block,
                        std::string_view key, FieldCursor& c) {
   look_up_area(store, console, key);
+  if (store.ledger) ledger_area(store, store.areas.current);
   AreaStats& area = store.areas.current_record();
   area.echo_in += next_number(c);
   area.echo_sent += next_number(c);
@@ -81,7 +94,10 @@ static void merge_area(StatsStore& store, Console& console, const HistoryBlockSt
   size_t j = 0;
   while (c.p != c.end) {
     uint32_t value = next_number(c);
-    if (j < block.day_map.size()) count_area_day(store, area, block.day_map[j++], value);
+    if (j >= block.day_map.size()) continue;
+    uint32_t day = block.day_map[j++];
+    if (store.ledger) ledger_column(store, store.areas.current, static_cast<int32_t>(day), value);
+    count_area_day(store, area, day, value);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/text_reader.h"
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
 #include "stats/record_merge.h"
 #include "stats/tables.h"
 
@@ -62,27 +63,44 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
   }
 }
 
+// The run's ledger of days notes each record before it changes; a part of
+// a run that keeps one holds one day (chunk_parse.h).
 void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& maps) {
-  for (int j = 0; j < local.dates.count(); ++j)
-    add_date_counts(store.dates.at(maps.dates[static_cast<size_t>(j)]), local.dates.at(j));
+  for (int j = 0; j < local.dates.count(); ++j) {
+    int32_t day = maps.dates[static_cast<size_t>(j)];
+    if (store.ledger) {
+      store.dates.current = day;
+      ledger_day(store);
+    }
+    add_date_counts(store.dates.at(day), local.dates.at(j));
+  }
 
   // The run's numbers of the part's days, by the part's numbers of them.
   std::vector<uint32_t> day_ids(static_cast<size_t>(local.dates.count()));
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
         store.dates.at(maps.dates[static_cast<size_t>(j)]).id;
+  for (int j = 0; j < local.dates.count(); ++j) {
+    uint32_t id = local.dates.at(j).id;
+    add_day_hours(store.hours, day_ids[id], local.hours, id);
+  }
   std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
     const AreaStats& from = local.areas.at(i);
-    AreaStats& into = store.areas.at(maps.areas[static_cast<size_t>(i)]);
+    int32_t place = maps.areas[static_cast<size_t>(i)];
+    if (store.ledger) ledger_area(store, place);
+    AreaStats& into = store.areas.at(place);
     add_area_counts(into, from);
     area_day_counts(local, from, days);
     for (const DayCount& day : days)
       count_area_day(store, into, day_ids[day.day], day.count);
   }
 
-  for (int i = 0; i < local.nodes.count(); ++i)
-    add_node_counts(store.nodes.at(maps.nodes[static_cast<size_t>(i)]), local.nodes.at(i));
+  for (int i = 0; i < local.nodes.count(); ++i) {
+    int32_t place = maps.nodes[static_cast<size_t>(i)];
+    if (store.ledger) ledger_node(store, place);
+    add_node_counts(store.nodes.at(place), local.nodes.at(i));
+  }
   // The run's tag numbers of the areas' tags, taken in the order of first
   // use, so that the run's tag pool is in the order of first use over the
   // whole file.
@@ -124,6 +142,7 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
     current_node_replaced(context.state);
   }
+  store.hours.hour = local.hours.hour;
   continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;

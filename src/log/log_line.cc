@@ -4,6 +4,7 @@
 
 #include "log/next_word.h"
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -91,6 +92,21 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
   return read;
 }
 
+// The current day, area and node, each for a line about to count into it:
+// the run's ledger of days (day_ledger.h) notes what it held before.
+DateStats& current_day(StatsStore& store) {
+  if (store.ledger) ledger_day(store);
+  return store.dates.current_record();
+}
+NodeStats& current_node(StatsStore& store) {
+  if (store.ledger) ledger_node(store, store.nodes.current);
+  return store.nodes.current_record();
+}
+AreaStats& current_area(StatsStore& store) {
+  if (store.ledger) ledger_area(store, store.areas.current);
+  return store.areas.current_record();
+}
+
 // The day a resumed log's position left, entered into the tables once a
 // line counts into it.
 void enter_pending_day(StatsStore& store, Console& console, LogFileState& state) {
@@ -111,7 +127,7 @@ void look_up_named_node(StatsStore& store, Console& console, LogFileState& state
 NodeStats& origin_node(StatsStore& store, Console& console, LogFileState& state) {
   if (state.resumed.node_pending)
     look_up_named_node(store, console, state, state.resumed.node_address);
-  return store.nodes.current_record();
+  return current_node(store);
 }
 
 // Makes "local/unk" the current node. Nodes are only added while logs are
@@ -128,9 +144,6 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
   state.local_node = store.nodes.current;
 }
 
-DateStats& current_day(StatsStore& store) { return store.dates.current_record(); }
-NodeStats& current_node(StatsStore& store) { return store.nodes.current_record(); }
-
 // The node an area line charges: the packet's origin, else "local/unk".
 NodeStats& area_line_node(StatsStore& store, Console& console, LogFileState& state) {
   if (state.context.origin_known) return origin_node(store, console, state);
@@ -144,7 +157,14 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
   state.resumed.day_pending = false;
   take_second_and_third(words);
   look_up_date(store, console, words.second);
+  if (store.ledger) ledger_day(store);  // a day named and counted into, whatever its time
   record_time_of_day(store, words.third);
+}
+
+// A run begin line: its hour is the hour of the lines of its run.
+void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+  run_line(store, console, state, words);
+  store.hours.hour = hour_of_time(words.third);
 }
 
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
@@ -152,6 +172,10 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
   run_line(store, console, state, words);
   DateStats& d = current_day(store);
   ++d.run_count;
+  // The run counts in the hour it began; the lines after it, up to the
+  // next run, in the hour it ended.
+  count_hour_run(store.hours, d.id);
+  store.hours.hour = hour_of_time(words.third);
   ScanCursor at;
   uint32_t seconds = 0;
   if (find_literal(line, " (", at) && scan_number_after(at, " (", seconds)) {
@@ -245,7 +269,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   std::string_view area_tag = folded.text();
   look_up_area(store, console, folded);
 
-  AreaStats& area = store.areas.current_record();
+  AreaStats& area = current_area(store);
   DateStats& d = current_day(store);
   area.echo_in += in;
   count_area_day(store, area, d.id, in);
@@ -255,6 +279,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   d.echo_in += in;
   d.echo_sent += sent;
   d.echo_dupes += dupes;
+  count_hour_echo(store.hours, d.id, in);
 
   NodeStats& n = area_line_node(store, console, state);
   n.echo_in += in;
@@ -311,7 +336,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   bool counted = false;
   switch (first[0]) {
     case 'B':
-      run_line(store, console, state, words);
+      run_begin(store, console, state, words);
       return true;
     case 'E':
       run_end(store, console, state, words, line);
@@ -369,6 +394,16 @@ bool run_line_day(std::string_view line, std::string_view& key) {
   return true;
 }
 
+// The time a run begin or end line gives: its third word.
+static std::string_view run_line_time(std::string_view line) {
+  const char* end = line.data() + line.size();
+  std::string_view word;
+  const char* p = next_word(line.data(), end, word, kFirstWordLength);
+  p = next_word(p, end, word, kSecondWordLength);
+  next_word(p, end, word, kThirdWordLength);
+  return word;
+}
+
 bool line_sets_context(std::string_view line, const DaySelection* period) {
   const char* end = line.data() + line.size();
   const char* p = skip_white(line.data(), end);
@@ -383,6 +418,7 @@ void start_after_context_line(StatsStore& store, Console& console, LogFileState&
                               std::string_view line) {
   std::string_view key;
   run_line_day(line, key);
+  store.hours.hour = hour_of_time(run_line_time(line));
   state.context = LineContext{};
   state.local_node = -1;
   state.period_left_out = false;

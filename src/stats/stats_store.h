@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stats/day_counts.h"
+#include "stats/day_hours.h"
 #include "stats/key_index.h"
 
 constexpr int kAreaCapacity = 4096;
@@ -124,6 +125,8 @@ inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count)
 }
 static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
 
+struct DayLedger;
+
 struct StatsStore {
   AreaTable areas;
   NodeTable nodes;
@@ -139,6 +142,10 @@ struct StatsStore {
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
+  DayHours hours;     // each day's echomail and runs by hour
+  // The run's tables day by day, for the history (day_ledger.h); none for a
+  // run that appends no history, and for a part of a log.
+  DayLedger* ledger = nullptr;
 };
 
 // The area tag of a duplicate list entry.
