@@ -26,7 +26,7 @@ struct TrendsReportTest : ReportTest {
   std::string report() {
     order_dates(run.stats);
     run_model();
-    trends_report(out, build_trends_model(run.stats));
+    trends_report(out, build_trends_model(run.stats, true));
     return finish_report();
   }
   // The lines from the first that begins with `from`, `count` of them.
