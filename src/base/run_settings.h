@@ -66,7 +66,12 @@ struct RunSettings {
   int16_t threads = 0;                      // --threads: log parsing threads; 0 for the default
   int64_t chunk_size = 0;                   // --chunk-size: least bytes a thread takes; 0 default
   std::string html_file;                    // --html: the statistics page, when given
+  Flag trends = 0;                          // --trends: the trends report after the five
   // CAIRNLOG_PARALLEL_COUNTS in the environment: where the log stage writes
   // how it read the logs (log/parallel_counts.h); empty for nowhere.
   std::string parallel_counts_file;
 };
+
+// Whether the run counts the hours of the day into its outputs and keeps
+// them in the history blocks it appends: they belong to the trends.
+inline bool hours_kept(const RunSettings& settings) { return settings.trends != 0; }

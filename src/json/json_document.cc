@@ -1,49 +1,11 @@
 #include "json/json_document.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-#include <nlohmann/json.hpp>
-
-#include "output/utf8_text.h"
+#include "json/json_figures.h"
+#include "json/json_trends.h"
 #include "platform/clock.h"
 #include "reports/figure_lists.h"
-#include "reports/percent.h"
-
-using Json = nlohmann::ordered_json;
-
-// A share as the report shows it, two decimals.
-static double shown_percent(float share) {
-  return std::strtod(percent_text(share).c_str(), nullptr);
-}
-
-static Json figure_json(FigureKind kind, const FigureValue& value) {
-  switch (kind) {
-    case FigureKind::text:
-    case FigureKind::day:
-    case FigureKind::marks:
-      return valid_utf8(value.text);
-    case FigureKind::count:
-      return value.count;
-    case FigureKind::optional_count:
-      return value.known ? Json(value.count) : Json(nullptr);
-    case FigureKind::percent:
-      return shown_percent(value.percent);
-    case FigureKind::flag:
-      return value.flag;
-  }
-  return nullptr;
-}
-
-// An object of the row's figures, in the list's order.
-template <typename Row, size_t N>
-static Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
-  Json object = Json::object();
-  for (const Figure<Row>& figure : figures)
-    if (figure.in_data_outputs())
-      object[std::string(figure.key)] = figure_json(figure.kind(), figure.value(row));
-  return object;
-}
 
 static Json node_object(const NodeRow& row) {
   Json object = figure_object(kNodeFigures, row);
@@ -118,5 +80,6 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   doc["zero_traffic"] = model.built && selected.zero ? tag_list(model.zero.tags) : Json::array();
   doc["unknown_areas"] = run.areas_loaded ? tag_list(run.unknown_areas) : Json(nullptr);
+  put_trends(doc, model.trends);
   return doc.dump(2) + "\n";
 }

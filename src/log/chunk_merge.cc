@@ -109,6 +109,10 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
         store.dates.at(maps.dates[static_cast<size_t>(j)]).id;
+  for (int j = 0; j < local.dates.count(); ++j) {
+    uint32_t id = local.dates.at(j).id;
+    add_day_hours(store.hours, day_ids[id], local.hours, id);
+  }
   for (int i = 0; i < local.areas.count(); ++i) {
     int32_t place = maps.areas[static_cast<size_t>(i)];
     if (store.ledger) ledger_area(store, place);
@@ -177,6 +181,7 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
     current_node_replaced(context.state);
   }
+  store.hours.hour = local.hours.hour;
   continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;

@@ -75,7 +75,8 @@ bool room_for_part_line(const PartTables& part) {
 size_t part_held_bytes(const PartTables& part) {
   return table_bytes(part.areas) + table_bytes(part.nodes) + table_bytes(part.dates) +
          part.filed_days.capacity() + part.dupe_additions.capacity() * sizeof(uint32_t) +
-         part.spelling_bytes;
+         part.hours.by_day.capacity() * sizeof(HoursOfDay) +
+         part.hours.not_known.capacity() * sizeof(uint32_t) + part.spelling_bytes;
 }
 
 void look_up_area(PartTables& part, Console& console, const FoldedAreaTag& tag) {

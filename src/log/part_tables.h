@@ -100,6 +100,7 @@ struct PartTables {
   // dupe_addition_word of the places of its address and area, maybe with
   // its count.
   std::vector<uint32_t> dupe_additions;
+  DayHours hours;             // by a day's place
   size_t spelling_bytes = 0;  // the heap the addresses' spellings take
 };
 

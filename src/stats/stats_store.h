@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stats/day_counts.h"
+#include "stats/day_hours.h"
 #include "stats/dupe_pairs.h"
 #include "stats/key_index.h"
 
@@ -114,6 +115,7 @@ struct StatsStore {
   TagPool dupe_tags;  // the tags of every node's dupe_list
   DupePairs dupe_pairs;  // the duplicate counts by node and tag
   DailyCounts daily;  // the messages tossed into each area by day
+  DayHours hours;     // each day's echomail and runs by hour
   // The run's tables day by day, for the history (day_ledger.h); none for a
   // run that appends no history.
   DayLedger* ledger = nullptr;
