@@ -119,6 +119,7 @@ void figure_cells(std::string& out, const Column<Row> (&columns)[N], const Row& 
     switch (c.figure->kind()) {
       case FigureKind::text:
       case FigureKind::day:
+      case FigureKind::optional_day:
         text_cell(out, value.text);
         break;
       case FigureKind::marks:

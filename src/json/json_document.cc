@@ -1,48 +1,16 @@
 #include "json/json_document.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <nlohmann/json.hpp>
-
+#include "json/compare_json.h"
+#include "json/figure_json.h"
+#include "json/silent_json.h"
 #include "output/utf8_text.h"
 #include "platform/clock.h"
 #include "reports/figure_lists.h"
-#include "reports/percent.h"
-
-using Json = nlohmann::ordered_json;
-
-// A share as the report shows it, two decimals.
-static double shown_percent(float share) {
-  return std::strtod(percent_text(share).c_str(), nullptr);
-}
-
-static Json figure_json(FigureKind kind, const FigureValue& value) {
-  switch (kind) {
-    case FigureKind::text:
-    case FigureKind::day:
-    case FigureKind::marks:
-      return valid_utf8(value.text);
-    case FigureKind::count:
-      return value.count;
-    case FigureKind::optional_count:
-      return value.known ? Json(value.count) : Json(nullptr);
-    case FigureKind::percent:
-      return shown_percent(value.percent);
-    case FigureKind::flag:
-      return value.flag;
-  }
-  return nullptr;
-}
 
 // An object of the row's figures, in the list's order.
 template <typename Row, size_t N>
 static Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
-  Json object = Json::object();
-  for (const Figure<Row>& figure : figures)
-    if (figure.in_data_outputs())
-      object[std::string(figure.key)] = figure_json(figure.kind(), figure.value(row));
-  return object;
+  return figure_object(data_figures(figures), row);
 }
 
 static Json node_object(const NodeRow& row) {
@@ -84,6 +52,8 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
     totals[std::string(figure->key)] = figure->value(run.totals).count;
   bool runtime = model.built && selected.runtime;
   totals["echo_sent_calc"] = runtime ? Json(model.runtime.calc_outbound) : Json(nullptr);
+  const CompareModel& compare = model.compare;
+  if (compare.compared) add_previous_of_totals(totals, compare, run);
   doc["totals"] = std::move(totals);
 
   Json days = Json::array();
@@ -93,7 +63,10 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json nodes = Json::array();
   if (model.built && selected.network)
-    for (const NodeRow& n : model.network.rows) nodes.push_back(node_object(n));
+    for (size_t i = 0; i < model.network.rows.size(); ++i) {
+      nodes.push_back(node_object(model.network.rows[i]));
+      if (compare.compared) add_previous_of_node(nodes.back(), compare, i, model.network.rows[i]);
+    }
   doc["nodes"] = std::move(nodes);
   if (model.built && selected.network)
     doc["nodes_total"] = Json{{"packet_bytes", model.network.packet_bytes},
@@ -107,7 +80,10 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json areas = Json::array();
   if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) areas.push_back(figure_object(kAreaFigures, a));
+    for (size_t i = 0; i < model.traffic.rows.size(); ++i) {
+      areas.push_back(figure_object(kAreaFigures, model.traffic.rows[i]));
+      if (compare.compared) add_previous_of_area(areas.back(), compare, i, model.traffic.rows[i]);
+    }
   doc["areas"] = std::move(areas);
   if (model.built && selected.traffic)
     doc["areas_total"] = Json{{"total", model.traffic.total_in},
@@ -118,5 +94,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   doc["zero_traffic"] = model.built && selected.zero ? tag_list(model.zero.tags) : Json::array();
   doc["unknown_areas"] = run.areas_loaded ? tag_list(run.unknown_areas) : Json(nullptr);
+  add_silent_lists(doc, model.last_days, model.built);
+  if (compare.compared) add_previous_period(doc, compare);
   return doc.dump(2) + "\n";
 }

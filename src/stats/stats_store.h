@@ -12,6 +12,7 @@
 
 #include "stats/day_counts.h"
 #include "stats/key_index.h"
+#include "stats/last_days.h"
 
 constexpr int kAreaCapacity = 4096;
 constexpr int kNodeCapacity = 4096;
@@ -139,6 +140,7 @@ struct StatsStore {
   // (A deque grows by blocks: no room reserved ahead, nothing copied.)
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
+  LastDays last_days;  // the last day each address sent a packet and each area had traffic
 };
 
 // The area tag of a duplicate list entry.
