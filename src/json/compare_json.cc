@@ -1,15 +1,12 @@
 #include "json/compare_json.h"
 
-#include <cmath>
-
 #include "output/utf8_text.h"
 #include "reports/figure_lists.h"
 
 // A change in percent with two decimals, or null.
 static Json change_json(double now, double before) {
   std::optional<double> change = change_percent(now, before);
-  if (!change) return nullptr;
-  return std::round(*change * 100.0) / 100.0;
+  return change ? Json(*change) : Json(nullptr);
 }
 
 template <typename Row>

@@ -1,6 +1,7 @@
 #include "reports/compare_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "stats/tables.h"
@@ -28,7 +29,7 @@ const AreaRow& no_area_row() {
 
 std::optional<double> change_percent(double now, double before) {
   if (before == 0) return std::nullopt;
-  return (now - before) / before * 100.0;
+  return std::round((now - before) / before * 10000.0) / 100.0;
 }
 
 namespace {

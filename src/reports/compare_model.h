@@ -66,5 +66,6 @@ CompareModel build_compare_model(StatsStore& stats, const NetworkModel& network,
 const NodeRow& no_node_row();
 const AreaRow& no_area_row();
 
-// The change from `before` to `now` in percent; none when `before` is 0.
+// The change from `before` to `now` in percent, rounded to two decimals as
+// every output shows it; none when `before` is 0.
 std::optional<double> change_percent(double now, double before);
