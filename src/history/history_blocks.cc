@@ -7,12 +7,33 @@ static bool all_digits(std::string_view text) {
   return true;
 }
 
-// The header's third field is its date, the fifth its record count.
+static uint64_t decimal_value(std::string_view digits) {
+  uint64_t value = 0;
+  for (char c : digits) {
+    uint64_t next = value * 10 + static_cast<uint64_t>(c - '0');
+    value = next / 10 == value ? next : UINT64_MAX;  // too many digits: never met
+  }
+  return value;
+}
+
+// "K/N", K from 1 to N.
+static void take_place(HistoryBlock& block, std::string_view field) {
+  size_t slash = field.find('/');
+  if (slash == std::string_view::npos) return;
+  std::string_view place = field.substr(0, slash), places = field.substr(slash + 1);
+  if (!all_digits(place) || !all_digits(places)) return;
+  block.place = decimal_value(place);
+  block.places = decimal_value(places);
+  block.placed = block.place >= 1 && block.place <= block.places;
+}
+
+// The header's third field is its date, the fifth its record count, the
+// sixth its place among its run's blocks.
 static void take_header(HistoryBlock& block, std::string_view header) {
   block.headed = true;
-  std::string_view fields[5];
+  std::string_view fields[6];
   int n = 0;
-  while (n < 5) {
+  while (n < 6) {
     size_t comma = header.find(',');
     fields[n++] = header.substr(0, comma);
     if (comma == std::string_view::npos) break;
@@ -21,13 +42,9 @@ static void take_header(HistoryBlock& block, std::string_view header) {
   if (n >= 3) block.date = std::string(fields[2]);
   if (n >= 5 && all_digits(fields[4])) {
     block.has_count = true;
-    uint64_t value = 0;
-    for (char c : fields[4]) {
-      uint64_t next = value * 10 + static_cast<uint64_t>(c - '0');
-      value = next / 10 == value ? next : UINT64_MAX;  // too many digits: never met
-    }
-    block.stated = value;
+    block.stated = decimal_value(fields[4]);
   }
+  if (n >= 6) take_place(block, fields[5]);
 }
 
 static void add_piece(HistoryBlock& block, std::string_view text) {
@@ -52,11 +69,50 @@ void history_blocks_start(HistoryBlockReader& blocks, int fd, char* buffer, size
   text_reader_start(blocks.reader, fd, buffer, size, max_piece);
 }
 
+void history_blocks_start_at(HistoryBlockReader& blocks, int fd, char* buffer, size_t size,
+                             size_t max_piece, int64_t offset) {
+  blocks = HistoryBlockReader{};
+  text_reader_start_range(blocks.reader, fd, buffer, size, max_piece, offset, INT64_MAX);
+}
+
+bool follow_run_of_blocks(RunOfBlocks& run, const HistoryBlock& block) {
+  if (block.placed && block.place > 1) {
+    if (run.next != block.place || run.places != block.places) {
+      run = RunOfBlocks{};
+      return false;
+    }
+    run.next = block.place == block.places ? 0 : block.place + 1;
+    return true;
+  }
+  // A block of its own, or the first of a run, ends a run left open.
+  run = RunOfBlocks{};
+  if (opens_run_of_blocks(block)) run = RunOfBlocks{2, block.places};
+  return true;
+}
+
+bool run_of_blocks_complete(int fd, int64_t offset, uint64_t places, char* buffer, size_t size,
+                            size_t max_piece) {
+  HistoryBlockReader blocks;
+  history_blocks_start_at(blocks, fd, buffer, size, max_piece, offset);
+  HistoryBlock block;
+  uint64_t place = 1;
+  while (place <= places && next_history_block(blocks, block)) {
+    if (!block.headed && place == 1) continue;  // the empty line before the first header
+    if (!block.placed || block.place != place || block.places != places ||
+        !history_block_complete(block))
+      return false;
+    ++place;
+  }
+  return place > places;
+}
+
 bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block) {
   block.headed = false;
   block.date.clear();
   block.has_count = false;
   block.stated = 0;
+  block.placed = false;
+  block.place = block.places = 0;
   block.records = 0;
   block.text.clear();
   block.pieces.clear();

@@ -17,6 +17,11 @@ struct HistoryBlock {
   std::string date;        // the header's date field
   bool has_count = false;  // the header states how many records follow it
   uint64_t stated = 0;     // that number
+  // The header names the block's place among its run's blocks ("K/N"); a
+  // block without it is a run's only one.
+  bool placed = false;
+  uint64_t place = 0;      // K, from 1
+  uint64_t places = 0;     // N
   uint64_t records = 0;    // records that followed: non-empty lines, no header,
                            // each ended by a line feed
   int64_t start = 0;       // where the block begins: the empty line before its
@@ -39,6 +44,26 @@ bool begins_with_history_header(std::string_view text);
 // False for a block whose header states more records than followed it.
 bool history_block_complete(const HistoryBlock& block);
 
+// Whether the block is the first of a run's several.
+inline bool opens_run_of_blocks(const HistoryBlock& block) {
+  return block.placed && block.place == 1 && block.places > 1;
+}
+
+// Where a reading stands among the blocks of a run of several: a run's
+// blocks count only when all of them are there, complete, in order.
+struct RunOfBlocks {
+  uint64_t next = 0;    // the place the next block of the open run has; 0: no run open
+  uint64_t places = 0;  // the run's blocks
+};
+
+// Takes the next block of a file into `run`: true when it belongs to the
+// open run, or opens one (the first of several), or is a block of its own;
+// false for a block that claims a place no open run has for it (a run cut
+// off before it).
+bool follow_run_of_blocks(RunOfBlocks& run, const HistoryBlock& block);
+// Whether the block just followed was a run's last.
+inline bool run_of_blocks_ended(const RunOfBlocks& run) { return run.next == 0; }
+
 struct HistoryBlockReader {
   TextReader reader;
   bool ended = false;
@@ -53,6 +78,17 @@ struct HistoryBlockReader {
 // Reads fd from where it stands; offsets count from there.
 void history_blocks_start(HistoryBlockReader& blocks, int fd, char* buffer, size_t size,
                           size_t max_piece);
+// Reads fd by position from `offset` to its end, leaving where it stands
+// alone; offsets count from `offset`.
+void history_blocks_start_at(HistoryBlockReader& blocks, int fd, char* buffer, size_t size,
+                             size_t max_piece, int64_t offset);
 
 // The next block; false after the last. A read error ends the file early.
 bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block);
+
+// Whether the run of blocks that begins at `offset` of the open file `fd`
+// (with a block whose header names it the first of `places`) is all there,
+// every block complete and in its place: read ahead through `buffer`,
+// leaving where fd stands alone.
+bool run_of_blocks_complete(int fd, int64_t offset, uint64_t places, char* buffer, size_t size,
+                            size_t max_piece);

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
+#include "stats/last_days.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -33,8 +35,17 @@ static std::string_view next_text(FieldCursor& c) {
 // is used up); the rest of the field is ignored.
 static uint32_t next_number(FieldCursor& c) {
   if (c.p == c.end) return 0;
+  // Mostly digits and a comma, as the writer puts them.
+  const char* p = c.p;
+  uint32_t value = 0;
+  while (p < c.end && static_cast<unsigned>(*p - '0') < 10u)
+    value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  if (p > c.p && (p == c.end || *p == ',')) {
+    c.p = p == c.end ? p : p + 1;
+    return value;
+  }
   ScanCursor s{c.p, c.end};
-  uint32_t value = read_signed_decimal(s);
+  value = read_signed_decimal(s);
   skip_past_comma(c, s.p);
   return value;
 }
@@ -42,6 +53,7 @@ static uint32_t next_number(FieldCursor& c) {
 static void merge_day(StatsStore& store, Console& console, HistoryBlockState& block,
                       std::string_view key, FieldCursor& c) {
   look_up_date(store, console, key);
+  if (store.ledger) ledger_day(store);
   DateStats& day = store.dates.current_record();
   if (day_key_in_normal_form(day.date)) day.key_normalised = true;
   block.day_map.push_back(day.id);
@@ -53,15 +65,25 @@ static void merge_day(StatsStore& store, Console& console, HistoryBlockState& bl
     *counter += next_number(c);
 }
 
-static void merge_node(StatsStore& store, Console& console, std::string_view key,
-                       FieldCursor& c) {
+// The day a record of the block counts into for the last days: the block's
+// day, or the last of its days (a block of several, written in day order).
+static uint32_t block_last_day(const HistoryBlockState& block) {
+  return block.day_map.empty() ? kNoDay : block.day_map.back();
+}
+
+static void merge_node(StatsStore& store, Console& console, const HistoryBlockState& block,
+                       std::string_view key, FieldCursor& c) {
   look_up_node(store, console, key);
+  if (store.ledger) ledger_node(store, store.nodes.current);
   NodeStats& node = store.nodes.current_record();
+  const uint32_t packets = node.packet_count;
   for (uint32_t* counter :
        {&node.echo_in, &node.echo_sent, &node.echo_dupes, &node.reserved_4, &node.reserved_5,
         &node.packet_bytes, &node.packet_count, &node.dest_bytes, &node.netmail_in,
         &node.netmail_out})
     *counter += next_number(c);
+  if (node.packet_count != packets && block_last_day(block) != kNoDay)
+    note_node_packet(store, store.nodes.current, block_last_day(block));
   while (c.p != c.end) {
     std::string_view tag = next_text(c);
     uint32_t count = next_number(c);
@@ -72,16 +94,23 @@ static void merge_node(StatsStore& store, Console& console, std::string_view key
 static void merge_area(StatsStore& store, Console& console, const HistoryBlockState& block,
                        std::string_view key, FieldCursor& c) {
   look_up_area(store, console, key);
+  if (store.ledger) ledger_area(store, store.areas.current);
   AreaStats& area = store.areas.current_record();
-  area.echo_in += next_number(c);
-  area.echo_sent += next_number(c);
-  area.echo_dupes += next_number(c);
+  const uint32_t in = next_number(c), sent = next_number(c), dupes = next_number(c);
+  area.echo_in += in;
+  area.echo_sent += sent;
+  area.echo_dupes += dupes;
+  if ((in | sent | dupes) != 0 && block_last_day(block) != kNoDay)
+    note_area_traffic(store, area.number, block_last_day(block));
   // Column j goes to the block's j-th day; columns beyond its days are
   // dropped.
   size_t j = 0;
   while (c.p != c.end) {
     uint32_t value = next_number(c);
-    if (j < block.day_map.size()) count_area_day(store, area, block.day_map[j++], value);
+    if (j >= block.day_map.size()) continue;
+    uint32_t day = block.day_map[j++];
+    if (store.ledger) ledger_column(store, store.areas.current, static_cast<int32_t>(day), value);
+    count_area_day(store, area, day, value);
   }
 }
 
@@ -94,7 +123,7 @@ void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& 
   switch (line[0]) {
     case '0': history_block_start(block); break;
     case '1': merge_day(store, console, block, key, c); break;
-    case '2': merge_node(store, console, key, c); break;
+    case '2': merge_node(store, console, block, key, c); break;
     case '3': merge_area(store, console, block, key, c); break;
     default: break;
   }

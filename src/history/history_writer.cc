@@ -1,5 +1,7 @@
 #include "history/history_writer.h"
 
+#include <algorithm>
+
 #include "base/shown_text.h"
 #include "history/history_block.h"
 #include "history/history_positions.h"
@@ -66,15 +68,44 @@ static bool check_appended_file(Console& console, int fd, const std::string& low
   return true;
 }
 
-PendingBlocks build_history_blocks(Console& console, const StatsStore& stats,
-                                   const std::tm& started,
+PendingBlocks build_history_blocks(Console& console, DayBlocks&& blocks, const std::tm& started,
                                    std::span<const LogPosition> positions) {
   PendingBlocks pending;
-  pending.text = build_history_block(stats, started, positions);
-  pending.hash = text_hash(pending.text);
+  pending.blocks = std::move(blocks);
+  pending.blocks.console = &console;
+  std::string records;
+  uint64_t count = put_position_records(records, positions);
+  add_to_last_block(pending.blocks, records, count);
+  pending.date = history_date(started);
+  ContentHash hash;
+  content_hash_reset(hash);
+  bool whole = for_each_appended_piece(pending, [&](std::string_view piece) {
+    content_hash_update(hash, piece.data(), piece.size());
+    pending.length += static_cast<int64_t>(piece.size());
+    return true;
+  });
+  // The run's own file: a read that fails can have no other cause than a
+  // failing device, which no output of this night could then trust.
+  if (!whole) fatal(console, "cannot read the history blocks back from %s\n",
+                    pending.blocks.folder.c_str());
+  pending.hash = content_hash_value(hash);
   pending.place = console_place(console);
   pending.built = true;
   return pending;
+}
+
+bool for_each_appended_piece(const PendingBlocks& pending,
+                             const std::function<bool(std::string_view)>& take) {
+  const DayBlocks& blocks = pending.blocks;
+  size_t places = blocks.blocks.size();
+  std::string text;
+  for (size_t i = 0; i < places; ++i) {
+    text.clear();
+    put_block_header(text, pending.date, blocks.blocks[i].records, i + 1, places);
+    if (!take(text)) return false;
+    if (!read_block_records(blocks, i, text) || !take(text)) return false;
+  }
+  return true;
 }
 
 HistoryCommit commit_history(Console& console, const std::string& path,
@@ -93,10 +124,23 @@ HistoryCommit commit_history(Console& console, const std::string& path,
     return commit;
   }
   console_info(console, "writing to history file (%s)\n", lower.c_str());
-  // One write of the whole block: a reader or a crash never meets half of it.
+  // The blocks in as few writes as a megabyte each allows: a reader or a
+  // crash that meets part of them tells it by the blocks' record counts and
+  // places.
   long long size_before = open_file_size(fd);
   commit.offset = size_before;
-  if (!write_all(fd, blocks.text) || !sync_file(fd)) {
+  constexpr size_t kWriteBytes = 1 << 20;
+  std::string out;
+  auto flush = [&] {
+    bool written = write_all(fd, out);
+    out.clear();
+    return written;
+  };
+  bool written = for_each_appended_piece(blocks, [&](std::string_view piece) {
+    out.append(piece);
+    return out.size() < kWriteBytes || flush();
+  });
+  if (!written || !flush() || !sync_file(fd)) {
     console_print(console, "Can't write history file (%s)\n", lower.c_str());
     // A full disk takes part of a block: cut it off again, or the next run
     // that appends this run's logs anew would count them twice. The lock is
@@ -116,12 +160,21 @@ bool history_holds_blocks(int fd, int64_t from, int64_t length, uint64_t hash) {
   if (from > size) from = 0;
   HistoryScan scan;
   scan_history(fd, from, scan);
-  std::string bytes;
+  constexpr int64_t kReadBytes = 1 << 20;
+  std::string bytes(static_cast<size_t>(std::min(length, kReadBytes)), '\0');
   for (int64_t start : scan.block_starts) {
     if (start + length > size) break;
-    bytes.resize(static_cast<size_t>(length));
-    if (read_file_at(fd, bytes.data(), bytes.size(), start) != static_cast<long>(length)) continue;
-    if (text_hash(bytes) == hash) return true;
+    ContentHash held;
+    content_hash_reset(held);
+    int64_t done = 0;
+    while (done < length) {
+      size_t want = static_cast<size_t>(std::min(length - done, kReadBytes));
+      long got = read_file_at(fd, bytes.data(), want, start + done);
+      if (got <= 0) break;
+      content_hash_update(held, bytes.data(), static_cast<size_t>(got));
+      done += got;
+    }
+    if (done == length && content_hash_value(held) == hash) return true;
   }
   return false;
 }

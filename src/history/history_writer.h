@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/console.h"
+#include "history/day_blocks.h"
 #include "log/log_file_read.h"
 #include "log/log_position.h"
 #include "platform/files.h"
@@ -36,23 +38,31 @@ struct EarlierPositions {
 // an ordinary file that can be read (otherwise none, silently).
 EarlierPositions read_history_positions(const std::string& path);
 
-// The run's history blocks, built after the logs were read and kept aside
-// until every output is made: appending them is the commit.
+// The run's history blocks, made day by day while the history and the logs
+// were read and kept aside until every output is made: appending them is
+// the commit.
 struct PendingBlocks {
   bool built = false;
-  std::string text;
-  uint64_t hash = 0;  // of `text`, by which a later run finds them in the file
-  size_t place = 0;   // where the console line of the append goes
+  DayBlocks blocks;   // their records, without the headers
+  std::string date;   // the date of every header
+  int64_t length = 0;  // of the text appended: every block, header and all
+  uint64_t hash = 0;   // of that text, by which a later run finds it in the file
+  size_t place = 0;    // where the console line of the append goes
 };
 
-// Builds the run's blocks from the tables, dated `started` (the time of
-// the run), with `positions` (one per log this run counted, in reading
-// order). Built where they have always been (after the logs, before the
-// areas file and the reports), so that the console line of the append
-// takes its place in the console text held from then on.
-PendingBlocks build_history_blocks(Console& console, const StatsStore& stats,
-                                   const std::tm& started,
+// Completes the run's blocks, dated `started` (the time of the run): the
+// last takes the position records of `positions` (one per log this run
+// counted, in reading order), and a run that made none has one of those
+// alone. Done where the block has always been built (after the logs,
+// before the areas file and the reports), so that the console line of the
+// append takes its place in the console text held from then on.
+PendingBlocks build_history_blocks(Console& console, DayBlocks&& blocks, const std::tm& started,
                                    std::span<const LogPosition> positions);
+
+// The text the commit appends, in pieces: each block's header, then its
+// records. False when the records could not be read back.
+bool for_each_appended_piece(const PendingBlocks& pending,
+                             const std::function<bool(std::string_view)>& take);
 
 // What the commit came to: whether the blocks are in the file, and where
 // they begin.

@@ -5,6 +5,7 @@
 
 #include "platform/text_reader.h"
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
 #include "stats/last_days.h"
 #include "stats/record_merge.h"
 #include "stats/tables.h"
@@ -63,9 +64,17 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
   }
 }
 
+// The run's ledger of days notes each record before it changes; a part of
+// a run that keeps one holds one day (chunk_parse.h).
 void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& maps) {
-  for (int j = 0; j < local.dates.count(); ++j)
-    add_date_counts(store.dates.at(maps.dates[static_cast<size_t>(j)]), local.dates.at(j));
+  for (int j = 0; j < local.dates.count(); ++j) {
+    int32_t day = maps.dates[static_cast<size_t>(j)];
+    if (store.ledger) {
+      store.dates.current = day;
+      ledger_day(store);
+    }
+    add_date_counts(store.dates.at(day), local.dates.at(j));
+  }
 
   // The run's numbers of the part's days, by the part's numbers of them.
   std::vector<uint32_t> day_ids(static_cast<size_t>(local.dates.count()));
@@ -75,7 +84,9 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
     const AreaStats& from = local.areas.at(i);
-    AreaStats& into = store.areas.at(maps.areas[static_cast<size_t>(i)]);
+    int32_t place = maps.areas[static_cast<size_t>(i)];
+    if (store.ledger) ledger_area(store, place);
+    AreaStats& into = store.areas.at(place);
     add_area_counts(into, from);
     area_day_counts(local, from, days);
     for (const DayCount& day : days)
@@ -85,10 +96,11 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   }
 
   for (int i = 0; i < local.nodes.count(); ++i) {
-    int32_t into = maps.nodes[static_cast<size_t>(i)];
-    add_node_counts(store.nodes.at(into), local.nodes.at(i));
+    int32_t place = maps.nodes[static_cast<size_t>(i)];
+    if (store.ledger) ledger_node(store, place);
+    add_node_counts(store.nodes.at(place), local.nodes.at(i));
     uint32_t last = node_packet_day(local.last_days, i);
-    if (last != kNoDay) note_node_packet(store, into, day_ids[last]);
+    if (last != kNoDay) note_node_packet(store, place, day_ids[last]);
   }
   // The run's tag numbers of the areas' tags, taken in the order of first
   // use, so that the run's tag pool is in the order of first use over the

@@ -3,10 +3,18 @@
 #include <new>
 
 #include "base/console.h"
+#include "log/chunk_budget.h"
 #include "log/log_line.h"
 #include "platform/text_reader.h"
+#include "stats/tables.h"
 
 namespace {
+
+void drop_indexes(StatsStore& store) {
+  store.areas.index = KeyIndex{};
+  store.nodes.index = KeyIndex{};
+  store.dates.index = KeyIndex{};
+}
 
 // A chunk's console ends a run by throwing; the segment is then left to
 // the merge, which meets the same end in order.
@@ -15,8 +23,8 @@ struct SegmentAbandoned {};
 
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period)
-      : result_(result), piece_start_(start) {
+  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period, bool days_apart)
+      : result_(result), piece_start_(start), days_apart_(days_apart) {
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
@@ -35,12 +43,13 @@ class ChunkParser {
     InOrderWhy why;
     if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text, why)) {
       count_in_order(result_.counts, why);
+      if (why == InOrderWhy::over_budget) over_budget_ = true;
       close_segment(piece_start_, progress_before(progress, piece.counted, due));
       segment_ = nullptr;
     }
     if (!segment_) open_segment(piece_start_);
     if (!segment_->store) {
-      if (line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
+      if (!over_budget_ && line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
         start_rest(piece, after);
     } else {
       if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress.bytes_read});
@@ -70,11 +79,20 @@ class ChunkParser {
       why = InOrderWhy::table_near_full;
       return true;
     }
-    if (!state_.period) return false;
+    if (closed_bytes_ + segment_held_bytes(*segment_, key_texts_, true) + kMostLineBytes >
+        kChunkBudgetBytes) {
+      why = InOrderWhy::over_budget;
+      return true;
+    }
+    if (!state_.period && !days_apart_) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
+    if (days_apart_ && !same_day_key(key, store.dates.at(0).date)) {
+      why = InOrderWhy::new_day;
+      return true;
+    }
     DayNumber day = 0;
-    if (day_key_date(key, day)) return false;
+    if (!state_.period || day_key_date(key, day)) return false;
     why = InOrderWhy::period_key;
     return true;
   }
@@ -84,18 +102,22 @@ class ChunkParser {
     segment_ = &result_.segments.back();
     segment_->start = start;
     segment_->head_end = start;
-    dropped_ = false;
+    dropped_ = over_budget_;  // the rest of a chunk past its budget is read in order
+    key_texts_ = 0;
   }
 
   // Closes the segment at `end`, where the progress stands at `progress`.
   void close_segment(int64_t end, const LogProgress& progress) {
     segment_->end = end;
+    // The merge looks nothing up in the segment's tables.
+    if (segment_->store) drop_indexes(*segment_->store);
     if (!segment_->store) {
       segment_->head_end = end;
       if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
     }
     segment_->progress_at_end = progress;
     segment_->after = log_part_end(state_);
+    closed_bytes_ += segment_held_bytes(*segment_, key_texts_, false);  // its indexes dropped
   }
 
   // The segment is left whole to the merge, up to its next run end line
@@ -160,16 +182,24 @@ class ChunkParser {
       segment_->texts.append(captured_);
       captured_.clear();
     }
-    for (; areas_ < store.areas.count(); ++areas_)
+    for (; areas_ < store.areas.count(); ++areas_) {
       events.push_back({ChunkEventKind::area, areas_, 0});
-    for (; nodes_ < store.nodes.count(); ++nodes_)
+      key_texts_ += key_text_bytes(store.areas.at(areas_).tag);
+    }
+    for (; nodes_ < store.nodes.count(); ++nodes_) {
       events.push_back({ChunkEventKind::node, nodes_, 0});
+      key_texts_ += key_text_bytes(store.nodes.at(nodes_).address);
+    }
   }
 
   ChunkResult& result_;
   int64_t piece_start_;           // where the next piece begins
+  bool days_apart_;               // a store holds one day (the run keeps its days apart)
   LogSegment* segment_ = nullptr;
   bool dropped_ = false;          // the segment's store was dropped: it is read in order
+  bool over_budget_ = false;      // the parts held what a chunk may: the rest is read in order
+  size_t closed_bytes_ = 0;       // what the closed segments hold (chunk_budget.h)
+  size_t key_texts_ = 0;          // key_text_bytes of the open segment's keys
   LogFileState state_;
   DaySelection selection_;
   LogPeriodFilter filter_;
@@ -181,11 +211,11 @@ class ChunkParser {
 }  // namespace
 
 void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
-                 char* block, size_t block_size, ChunkResult& result) {
+                 bool days_apart, char* block, size_t block_size, ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
   result.counts = ParallelCounts{};
-  ChunkParser parser(result, chunk.start, period);
+  ChunkParser parser(result, chunk.start, period, days_apart);
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
   LogProgress progress = start;

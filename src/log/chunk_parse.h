@@ -11,7 +11,9 @@
 // events in line order for the merge to replay. A segment ends early where
 // its store could no longer stand for the whole file exactly: before a
 // table could fill up, and, with a period, before a run begin or end line
-// whose day is no date (the console may have to say so). Each part read in order beyond
+// whose day is no date (the console may have to say so); and the rest of a
+// chunk is read in order from the line where its parts would hold more
+// memory than a thread may (chunk_budget.h). Each part read in order beyond
 // the first head is counted with its reason (parallel_counts.h).
 #pragma once
 
@@ -60,6 +62,8 @@ struct ChunkResult {
 };
 
 // Parses one chunk that starts with the progress state `start`; `period`
-// is the run's selection (null without one), read only.
+// is the run's selection (null without one), read only. With `days_apart`
+// (a run that keeps the history by day) a segment's store holds one day:
+// the segment ends before a run line of another.
 void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
-                 char* block, size_t block_size, ChunkResult& result);
+                 bool days_apart, char* block, size_t block_size, ChunkResult& result);

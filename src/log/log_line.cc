@@ -4,6 +4,7 @@
 
 #include "log/next_word.h"
 #include "stats/daily_counts.h"
+#include "stats/day_ledger.h"
 #include "stats/last_days.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
@@ -92,6 +93,21 @@ int scan_numbers(ScanCursor c, const std::string_view* literals, uint32_t* value
   return read;
 }
 
+// The current day, area and node, each for a line about to count into it:
+// the run's ledger of days (day_ledger.h) notes what it held before.
+DateStats& current_day(StatsStore& store) {
+  if (store.ledger) ledger_day(store);
+  return store.dates.current_record();
+}
+NodeStats& current_node(StatsStore& store) {
+  if (store.ledger) ledger_node(store, store.nodes.current);
+  return store.nodes.current_record();
+}
+AreaStats& current_area(StatsStore& store) {
+  if (store.ledger) ledger_area(store, store.areas.current);
+  return store.areas.current_record();
+}
+
 // The day a resumed log's position left, entered into the tables once a
 // line counts into it.
 void enter_pending_day(StatsStore& store, Console& console, LogFileState& state) {
@@ -112,7 +128,7 @@ void look_up_named_node(StatsStore& store, Console& console, LogFileState& state
 NodeStats& origin_node(StatsStore& store, Console& console, LogFileState& state) {
   if (state.resumed.node_pending)
     look_up_named_node(store, console, state, state.resumed.node_address);
-  return store.nodes.current_record();
+  return current_node(store);
 }
 
 // Makes "local/unk" the current node. Nodes are only added while logs are
@@ -129,9 +145,6 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
   state.local_node = store.nodes.current;
 }
 
-DateStats& current_day(StatsStore& store) { return store.dates.current_record(); }
-NodeStats& current_node(StatsStore& store) { return store.nodes.current_record(); }
-
 // The node an area line charges: the packet's origin, else "local/unk".
 NodeStats& area_line_node(StatsStore& store, Console& console, LogFileState& state) {
   if (state.context.origin_known) return origin_node(store, console, state);
@@ -145,6 +158,7 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
   state.resumed.day_pending = false;
   take_second_and_third(words);
   look_up_date(store, console, words.second);
+  if (store.ledger) ledger_day(store);  // a day named and counted into, whatever its time
   record_time_of_day(store, words.third);
 }
 
@@ -182,7 +196,7 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
     ++current_node(store).packet_count;
-    note_node_packet(store, store.nodes.current, current_day(store).id);
+    note_node_packet(store, store.nodes.current, store.dates.current_record().id);
     return false;
   }
   DateStats& d = current_day(store);
@@ -248,7 +262,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   std::string_view area_tag = folded.text();
   look_up_area(store, console, folded);
 
-  AreaStats& area = store.areas.current_record();
+  AreaStats& area = current_area(store);
   DateStats& d = current_day(store);
   area.echo_in += in;
   count_area_day(store, area, d.id, in);

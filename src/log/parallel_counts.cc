@@ -9,7 +9,7 @@ constexpr const char* kOneThreadNames[kOneThreadWhys] = {
     "no_threads"};
 constexpr const char* kInOrderNames[kInOrderWhys] = {
     "no_run_end", "table_near_full", "new_day", "period_key", "memory", "run_ended",
-    "read_error"};
+    "read_error", "over_budget"};
 
 void put(std::string& out, std::string_view name, int64_t count) {
   out.append(name);

@@ -31,8 +31,9 @@ enum class InOrderWhy : uint8_t {
   memory,           // a chunk or a segment's store ran out of memory: read whole
   run_ended,        // a line ended the run in a segment's store: read whole
   read_error,       // the reading of a chunk failed: left to the reading in order
+  over_budget,      // a chunk's parts held what a thread may (chunk_budget.h): the rest read in order
 };
-constexpr int kInOrderWhys = 7;
+constexpr int kInOrderWhys = 8;
 
 struct ParallelCounts {
   int64_t files_parallel = 0;  // files parsed on several threads

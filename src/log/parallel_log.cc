@@ -30,6 +30,13 @@ namespace {
 // chunks in turn, and a smaller chunk holds fewer days and duplicate counts.
 constexpr double kMergeCostBytes = 2.0 * (1 << 20);
 
+// Chunks parsed but not merged yet, at most, of a run that keeps its days
+// apart: its merge of a part a day is slower than the parsing, so more
+// would only wait, holding their days.
+constexpr int kDaysApartWindow = 4;
+// And the most bytes of text such a run has a chunk take.
+constexpr int64_t kDaysApartChunk = 4 << 20;
+
 // The read block of a worker: every thread holds one, and larger ones read
 // no faster from the page cache.
 constexpr size_t kWorkerBlock = 64 * 1024;
@@ -41,10 +48,11 @@ constexpr size_t kWorkerBlock = 64 * 1024;
 class ChunkPool {
  public:
   ChunkPool(int fd, const std::vector<LogChunk>& chunks, const std::vector<LogProgress>& starts,
-            int threads, size_t block_size, const DaySelection* period)
+            int threads, size_t block_size, const DaySelection* period, bool days_apart)
       : fd_(fd), chunks_(chunks), starts_(starts), block_size_(std::min(block_size, kWorkerBlock)),
-        period_(period), results_(chunks.size()), done_(chunks.size(), false),
-        window_(static_cast<size_t>(threads)) {
+        period_(period), days_apart_(days_apart), results_(chunks.size()),
+        done_(chunks.size(), false),
+        window_(static_cast<size_t>(days_apart ? std::min(threads, kDaysApartWindow) : threads)) {
     try {
       for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
     } catch (...) {
@@ -98,7 +106,8 @@ class ChunkPool {
       try {
         if (block) {
           result = std::make_unique<ChunkResult>();
-          parse_chunk(fd_, chunks_[k], starts_[k], period_, block.get(), block_size_, *result);
+          parse_chunk(fd_, chunks_[k], starts_[k], period_, days_apart_, block.get(), block_size_,
+                      *result);
         }
       } catch (const std::bad_alloc&) {
         result.reset();
@@ -117,6 +126,7 @@ class ChunkPool {
   const std::vector<LogProgress>& starts_;
   size_t block_size_;
   const DaySelection* period_;
+  bool days_apart_;
   std::vector<std::unique_ptr<ChunkResult>> results_;
   std::vector<bool> done_;
   size_t window_;
@@ -194,7 +204,13 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     count_one_thread(counts, threads <= 1 ? OneThreadWhy::asked : OneThreadWhy::small);
     return false;
   }
+  // A run that keeps its days apart (for the history) merges a part per
+  // day, whatever the chunks: they are small, so that what waits for the
+  // merge stays a few days (a part holds about as much as the text it was
+  // parsed from).
+  bool days_apart = store.ledger != nullptr;
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
+  if (days_apart) count = std::max(count, length / kDaysApartChunk);
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;
@@ -241,7 +257,8 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   {
     std::unique_ptr<ChunkPool> pool;
     try {
-      pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get());
+      pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get(),
+                                         days_apart);
     } catch (const std::system_error&) {
       count_one_thread(counts, OneThreadWhy::no_threads);
       return false;

@@ -230,8 +230,11 @@ void message_start_part(ReportContext& out) {
 
   std::string temp = part_prefix() + std::to_string(getpid()) + "-" +
                      std::to_string(part_number) + kTempSuffix;
-  remove_in(folder.fd, temp);  // one of an earlier run that had this process number
   int fd = create_in(folder.fd, temp);
+  if (fd < 0 && errno == EEXIST) {  // one of an earlier run that had this process number
+    remove_in(folder.fd, temp);
+    fd = create_in(folder.fd, temp);
+  }
   if (fd < 0) return cannot_make(out, folder.dir + temp, errno);
   out.console.discard_on_fatal.push_back(folder.path + temp);
 
@@ -347,9 +350,9 @@ void message_end_part(ReportContext& out) {
   messages.parts.push_back(part);
 }
 
-// Parts flushed at a time: a batch is opened, each part given its place in
-// the series (echomail) and its writing started, then each is flushed and
-// closed, so that the disk sees the writes of many parts together and the
+// Parts flushed at a time: a batch is opened, in echomail mode each part
+// given its place in the series and its writing started again, then each is
+// flushed and closed, so that the disk sees the writes of many parts together and the
 // run holds few descriptors.
 constexpr size_t kFlushBatch = 64;
 
@@ -375,7 +378,9 @@ static bool flush_series(ReportContext& out, int total) {
         if (fd >= 0) close(fd);
         break;
       }
-      start_writeback(fd);
+      // A part's writing started when it ended; a header written again
+      // starts anew.
+      if (echomail_mode(out)) start_writeback(fd);
       batch.push_back(fd);
     }
     for (size_t i = 0; i < batch.size(); ++i) {

@@ -106,7 +106,7 @@ int finish_night(Console& console, const Night& night) {
       journal.echotoss_line = settings.echotoss_area + "\n";
     }
     journal.blocks_from = night.seen.end;
-    journal.blocks_length = static_cast<int64_t>(night.blocks.text.size());
+    journal.blocks_length = night.blocks.length;
     journal.blocks_hash = night.blocks.hash;
     std::string history = absolute_path(resolve_path(settings.history_out));
     if (!write_journal(journal, history, day_of(night.started))) {

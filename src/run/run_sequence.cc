@@ -21,6 +21,7 @@
 #include "run/publication.h"
 #include "run/run_journal.h"
 #include "run/trend_readings.h"
+#include "stats/day_ledger.h"
 #include "stats/tables.h"
 
 int run_program(RunState& run, int argc, const char* const* argv) {
@@ -61,6 +62,13 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     run.earlier = read_history_positions(settings.history_out);
   }
 
+  // With -l the tables are kept day by day too: each day the reading moves
+  // past becomes a block of the history, kept aside until the commit.
+  if (settings.write_history) {
+    run.day_blocks.console = &run.console;
+    run.ledger.sink = day_blocks_sink(run.day_blocks);
+    run.stats.ledger = &run.ledger;
+  }
   if (settings.read_history) merge_history(run.console, run.stats, run.period, settings.history_in);
   // A log hidden by a run killed while deleting it is back before its
   // folder is read (a named pattern's already when it was checked).
@@ -76,6 +84,10 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     if (run.dead_journals.logs_deleted && run.logs.logs.empty() && !settings.read_history)
       return console_end_status(run.console, 0);
   }
+  if (run.stats.ledger) {
+    ledger_finish(run.stats);
+    run.stats.ledger = nullptr;
+  }
   order_dates(run.stats);
   if (trend_readings_wanted(settings)) {
     TrendReadingInput again{settings, run.stats, run.logs, run.earlier.positions,
@@ -87,7 +99,8 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   console_hold(run.console);
   if (settings.write_history)
     run.pending_blocks =
-        build_history_blocks(run.console, run.stats, run.started, run.logs.positions);
+        build_history_blocks(run.console, std::move(run.day_blocks), run.started,
+                             run.logs.positions);
 
   if (settings.report_runtime || settings.report_zero) {
     run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,

@@ -16,6 +16,7 @@
 #include "reports/report_model.h"
 #include "run/run_journal.h"
 #include "run/trend_readings.h"
+#include "stats/day_ledger.h"
 #include "stats/stats_store.h"
 
 struct RunState {
@@ -32,6 +33,8 @@ struct RunState {
   DeadJournals dead_journals;       // -l: what finishing killed runs' nights came to
   EarlierPositions earlier;         // -l: the history file's positions, before the logs
   LogsRead logs;                    // the log stage's records, positions and lists
+  DayLedger ledger;                 // -l: what each day of the reading added to the tables
+  DayBlocks day_blocks;             // -l: the blocks made of it while the reading goes on
   PendingBlocks pending_blocks;     // -l: the run's blocks, until the commit
   AreasRead areas;                  // what the areas stage came to
   TrendReadings trends;             // the history and logs read again beside the run's tables

@@ -63,12 +63,31 @@ void summed_day_counts(const AreaDays& days, DayCount extra, std::vector<DayCoun
   out.resize(kept);
 }
 
+// A list is ordered again once it has this many bytes and twice as many
+// as when it was last ordered.
+constexpr size_t kLeastReordered = 64;
+
+void order_filed_days(AreaDays& days) {
+  std::vector<DayCount> summed;
+  summed_day_counts(days, DayCount{kNoDay, 0}, summed);
+  days.filed.clear();
+  days.last_day = 0;
+  for (const DayCount& day : summed) file_day_count(days, day.day, day.count);
+  days.ordered = static_cast<uint32_t>(days.filed.size());
+}
+
 void file_area_day(StatsStore& store, AreaStats& area) {
   if (area.count_day != kNoDay && area.day_in != 0) {
-    std::vector<AreaDays>& lists = store.daily.by_area;
+    DailyCounts& daily = store.daily;
+    std::vector<AreaDays>& lists = daily.by_area;
     size_t number = static_cast<size_t>(area.number);
     if (lists.size() <= number) lists.resize(number + 1);
-    file_day_count(lists[number], area.count_day, area.day_in);
+    AreaDays& days = lists[number];
+    size_t room = days.filed.capacity();
+    file_day_count(days, area.count_day, area.day_in);
+    if (days.filed.size() >= kLeastReordered && days.filed.size() >= 2 * size_t{days.ordered})
+      order_filed_days(days);
+    daily.filed_bytes += days.filed.capacity() - room;
   }
   area.count_day = kNoDay;
   area.day_in = 0;
@@ -80,6 +99,10 @@ void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector
   const std::vector<AreaDays>& lists = store.daily.by_area;
   summed_day_counts(number < lists.size() ? lists[number] : kNone,
                     DayCount{area.day_in != 0 ? area.count_day : kNoDay, area.day_in}, out);
+}
+
+size_t daily_counts_bytes(const DailyCounts& daily) {
+  return daily.filed_bytes + daily.by_area.capacity() * sizeof(AreaDays);
 }
 
 uint32_t area_day_count(const StatsStore& store, const AreaStats& area, uint32_t day) {

@@ -3,6 +3,7 @@
 // (day_counts.h says how they are kept).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,12 @@ inline void count_area_day(StatsStore& store, AreaStats& area, uint32_t day, uin
 // had traffic, ordered by day (each day once).
 uint32_t area_day_count(const StatsStore& store, const AreaStats& area, uint32_t day);
 void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector<DayCount>& out);
+
+// The memory the lists take.
+size_t daily_counts_bytes(const DailyCounts& daily);
+
+// Orders the list by day, each day once with its counts summed.
+void order_filed_days(AreaDays& days);
 
 // Files `count` messages of `day` in the list.
 void file_day_count(AreaDays& days, uint32_t day, uint32_t count);

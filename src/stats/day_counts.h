@@ -4,9 +4,13 @@
 // (AreaStats::count_day and day_in); when it counts into another day, the
 // count of the day before is filed in the area's list here as two small
 // numbers: the step from the day filed before it and the count. A day met
-// again later is filed again; the counts of one day add up.
+// again later is filed again; the counts of one day add up. A list that
+// has doubled since it was last ordered is ordered again, each day once,
+// so that it holds about as many numbers as the area had days of traffic,
+// whatever the order the days came in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,9 +28,11 @@ struct DayCount {
 struct AreaDays {
   std::vector<uint8_t> filed;
   uint32_t last_day = 0;  // the day filed last (0 before the first)
+  uint32_t ordered = 0;   // bytes of `filed` when it was last ordered
 };
 
 struct DailyCounts {
   std::vector<AreaDays> by_area;  // by area number
+  size_t filed_bytes = 0;         // the room the lists of by_area took
 };
 

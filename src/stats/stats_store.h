@@ -125,6 +125,8 @@ inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count)
 }
 static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
 
+struct DayLedger;
+
 struct StatsStore {
   AreaTable areas;
   NodeTable nodes;
@@ -141,6 +143,9 @@ struct StatsStore {
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
   LastDays last_days;  // the last day each address sent a packet and each area had traffic
+  // The run's tables day by day, for the history (day_ledger.h); none for a
+  // run that appends no history, and for a part of a log.
+  DayLedger* ledger = nullptr;
 };
 
 // The area tag of a duplicate list entry.

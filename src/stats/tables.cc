@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/shown_text.h"
+#include "stats/day_ledger.h"
 #include "stats/text_compare.h"
 #include "stats/text_scan.h"
 
@@ -93,6 +94,10 @@ static std::string_view cut_date_key(std::string_view key) {
 
 bool find_date(StatsStore& store, std::string_view key) {
   return find_in(store.dates, cut_date_key(key), kDateExactAt);
+}
+
+bool same_day_key(std::string_view a, std::string_view b) {
+  return exact_char(a, kDateExactAt) == exact_char(b, kDateExactAt) && fold_compare(a, b) == 0;
 }
 
 void add_date(StatsStore& store, Console& console, std::string_view key) {
@@ -227,8 +232,15 @@ static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
   add_indexed_dupe_entry(node, index, index.slots_wide, number, count);
 }
 
+// Adds to a node's list of the run's tables, noted in the ledger of days.
+static void add_noted_dupe_entry(StatsStore& store, int node_index, uint32_t tag,
+                                 uint32_t count) {
+  if (store.ledger) ledger_dupe(store, node_index, tag, count);
+  add_dupe_entry(store.nodes.at(node_index), tag, count);
+}
+
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
-  add_dupe_entry(store.nodes.at(node_index), intern_tag(store.dupe_tags, tag), count);
+  add_noted_dupe_entry(store, node_index, intern_tag(store.dupe_tags, tag), count);
 }
 
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
@@ -249,7 +261,7 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
     area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
-  add_dupe_entry(store.nodes.at(node_index), static_cast<uint32_t>(area.dupe_tag), count);
+  add_noted_dupe_entry(store, node_index, static_cast<uint32_t>(area.dupe_tag), count);
 }
 
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {
@@ -258,7 +270,7 @@ uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {
 
 void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
                            uint32_t count) {
-  add_dupe_entry(store.nodes.at(node_index), tag_number, count);
+  add_noted_dupe_entry(store, node_index, tag_number, count);
 }
 
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {

@@ -15,6 +15,8 @@ bool find_node(StatsStore& store, std::string_view address);
 void add_node(StatsStore& store, Console& console, std::string_view address);
 // Day keys are cut to their first 10 characters before the lookup.
 bool find_date(StatsStore& store, std::string_view key);
+// Whether two keys (cut already) name one day of the table.
+bool same_day_key(std::string_view a, std::string_view b);
 void add_date(StatsStore& store, Console& console, std::string_view key);
 
 // Find, else add: the common pattern of every reader.

@@ -250,11 +250,16 @@ def test_keys_that_are_no_dates(root):
 
 
 def test_blocks_partly_outside(root):
-    d = folder(root, 'partly', {'AREAS.BBS': b'sys\r\nAREA 1:2/3\r\n',
-                                'A.LOG': day_run('12-19-2026', 'AREA', 1) + day_run('12-20-2026', 'AREA', 2),
+    # A block of two days, as the history held one block a run before it
+    # kept its days apart, then the block of a day.
+    old = (b'\n0,1,2026-12-21,CAIRNLog v1.0\n'
+           b'1,2026-12-19,36000,36060,1,0,0,0,0,1000,1,60,1,0,0,0,0,0\n'
+           b'1,2026-12-20,36000,36060,2,0,0,0,0,1000,1,60,1,0,0,0,0,0\n'
+           b'2,1:2/3,0,0,0,0,0,0,0,2000,0,0\n2,1:2/4,3,0,0,0,0,2000,2,0,0,0\n'
+           b'3,AREA,3,0,0,1,2\n')
+    d = folder(root, 'partly', {'AREAS.BBS': b'sys\r\nAREA 1:2/3\r\n', 'H.DAT': old,
                                 'B.LOG': day_run('12-21-2026', 'AREA', 4)})
-    for log in ('A.LOG', 'B.LOG'):
-        run(d, [log, '-lH.DAT', '-rx'])
+    run(d, ['B.LOG', '-lH.DAT', '-rx'])
     p = run(d, ['-iH.DAT', '--from', 'yesterday', '--to=today', '-oR.RPT', '-rt'])
     check('partly: status', p.returncode, 0)
     out = p.stdout.decode('latin-1')

@@ -10,6 +10,7 @@
 #include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "test_support.h"
+#include "whole_block.h"
 
 // Every counter of each kind of record, in file order, with its value on
 // creation.
@@ -105,7 +106,7 @@ static StatsStore filled_store() {
 
 TEST_F(HistoryReaderTest, ABlockReadsBackIntoTheSameTables) {
   StatsStore written = filled_store();
-  write_file(dir.file("h.dat"), build_history_block(written, when));
+  write_file(dir.file("h.dat"), appended_text(whole_blocks(console, written, when)));
   read("H.DAT");
   const StatsStore& got = stats;
 
@@ -135,7 +136,7 @@ TEST_F(HistoryReaderTest, ABlockReadsBackIntoTheSameTables) {
 
 TEST_F(HistoryReaderTest, TheSameBlockTwiceDoublesEveryCounter) {
   StatsStore written = filled_store();
-  std::string text = build_history_block(written, when);
+  std::string text = appended_text(whole_blocks(console, written, when));
   write_file(dir.file("a.dat"), text);
   write_file(dir.file("b.dat"), text + text);
   HistoryMerge merge = merge_history(console, stats, period, dir.file("*.DAT"));
@@ -215,4 +216,68 @@ TEST(MergeHistory, NoMatchingFileEndsTheRun) {
   EXPECT_EXIT(merge_history(stderr_console(), stats, period, dir.file("NONE*.DAT")), ::testing::ExitedWithCode(1),
               "^cannot locate history filename matching \\(" + ascii_lower(dir.path) +
                   "/none\\*\\.dat\\)\n$");
+}
+
+TEST_F(HistoryReaderTest, ARunsBlocksCountOnlyWhenAllAreThere) {
+  auto block = [](const std::string& place, const std::string& day, int in) {
+    return "\n0,1,2026-12-21,CAIRNLog v1.0,2" + place + "\n1," + day + ",0,0," +
+           std::to_string(in) + "\n3,ECHO," + std::to_string(in) + ",0,0," +
+           std::to_string(in) + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t in;         // what the reading counts
+    int told;            // runs told of as incomplete
+  } cases[] = {
+      {"a whole run", block(",1/2", "1994-01-17", 1) + block(",2/2", "1994-01-18", 2), 3, 0},
+      {"the last block missing",
+       block(",1/3", "1994-01-17", 1) + block(",2/3", "1994-01-18", 2) + block("", "1994-01-19", 4),
+       4, 1},
+      {"a block of the run cut short",
+       block(",1/2", "1994-01-17", 1) + block(",2/2", "1994-01-18", 2).substr(0, 60), 0, 1},
+      {"the first block missing", block(",2/2", "1994-01-18", 2) + block(",1/1", "1994-01-19", 4),
+       4, 1},
+      {"places out of order",
+       block(",1/2", "1994-01-17", 1) + block(",1/2", "1994-01-18", 2) +
+           block(",2/2", "1994-01-19", 4),
+       6, 1},
+      {"a sixth field that names no place", block(",x/2", "1994-01-17", 1), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats = StatsStore{};
+    out.clear();
+    write_file(dir.file("h.dat"), c.text);
+    read("h.dat");
+    uint32_t in = 0;
+    for (int i = 0; i < stats.dates.count(); ++i) in += stats.dates.at(i).echo_in;
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(stats.areas.count() > 0 ? stats.areas.at(0).echo_in : 0u, c.in);
+    size_t told = 0;
+    for (size_t at = 0; (at = out.find("is incomplete, ignored", at)) != std::string::npos; ++at)
+      ++told;
+    EXPECT_EQ(told, static_cast<size_t>(c.told)) << out;
+  }
+}
+
+TEST_F(HistoryReaderTest, ARunTooLargeToHoldIsReadAhead) {
+  // Three blocks of some 3 MB each: more than a run's blocks are held.
+  auto block = [](const std::string& place, int day) {
+    std::string text = "\n0,1,2026-12-21,CAIRNLog v1.0,120001" + place + "\n1,1994-01-0" +
+                       std::to_string(day) + ",0,0,1\n";
+    for (int i = 0; i < 120000; ++i) text += "3,A" + std::to_string(i % 1000) + ",1,0,0,1\n";
+    return text;
+  };
+  std::string whole = block(",1/3", 1) + block(",2/3", 2) + block(",3/3", 3);
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    stats = StatsStore{};
+    out.clear();
+    write_file(dir.file("h.dat"), cut ? whole.substr(0, whole.size() - 100) : whole);
+    read("h.dat");
+    EXPECT_EQ(stats.dates.count(), cut ? 0 : 3);
+    EXPECT_EQ(out.find("is incomplete, ignored") != std::string::npos, cut) << out;
+    EXPECT_EQ(out.find("is incomplete"), out.rfind("is incomplete"));
+  }
 }

@@ -13,6 +13,7 @@
 #include "stats/daily_counts.h"
 #include "stats/tables.h"
 #include "test_support.h"
+#include "whole_block.h"
 
 // The run's time, which dates the block's header.
 static std::tm run_time() {
@@ -25,8 +26,8 @@ static std::tm run_time() {
 
 // Builds the blocks of the tables and commits them at once, as a run that
 // makes no other output; whether they were written.
-static bool append(Console& console, const StatsStore& stats, const std::string& path) {
-  PendingBlocks blocks = build_history_blocks(console, stats, run_time(), {});
+static bool append(Console& console, StatsStore& stats, const std::string& path) {
+  PendingBlocks blocks = whole_blocks(console, stats, run_time());
   return commit_history(console, path, blocks, HistoryFileSeen{}, {}).written;
 }
 
@@ -100,10 +101,11 @@ TEST(HistoryWriterProcesses, WriteFailingInsideTheBlockLeavesTheFileAsItWas) {
     // A block far larger than the 100 KiB the file may grow by.
     for (int a = 0; a < 4000; ++a)
       add_area(stats, console, "AREA.WITH.A.RATHER.LONG.TAG." + std::to_string(a));
+    PendingBlocks blocks = whole_blocks(console, stats, run_time());
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100 * 1024, 100 * 1024};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    _exit(append(console, stats, path) ? 1 : 0);
+    _exit(commit_history(console, path, blocks, HistoryFileSeen{}, {}).written ? 1 : 0);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -23,6 +23,8 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 CASES = os.path.join(HERE, '..', 'e2e', 'cases')
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 from run_e2e import FROZEN, args_of, first_diff, tree  # noqa: E402
+sys.path.insert(0, HERE)
+import log_shapes  # noqa: E402
 
 # The parallel variants each input runs in beside --threads=1.
 PARALLEL = [
@@ -248,6 +250,14 @@ def shape_full_tables(kind):
     return make
 
 
+def shape_short_runs(shape, count):
+    """Short runs whose days go round, or each on a day of its own
+    (log_shapes.py)."""
+    def make(folder):
+        log_shapes.write(shape, count, os.path.join(folder, 'CAIRN.LOG'))
+    return make
+
+
 def shape_edited(edit, seed=3, days=30):
     """A regular log with its bytes changed by `edit`."""
     def make(folder):
@@ -345,9 +355,12 @@ def several_files(folder):
 # for none, or each reason; None where the counts are not checked.
 NO_FALLBACK = frozenset()
 NO_RUN_END = frozenset({'in_order.no_run_end'})
+# With -l a part of a chunk holds one day: each day's first run is read in order.
+NEW_DAY = frozenset({'in_order.new_day'})
 NEAR_FULL = frozenset({'in_order.table_near_full'})
 PERIOD_KEY = frozenset({'in_order.period_key'})
 NOT_CUT = frozenset({'one_thread.not_cut'})
+OVER_BUDGET = frozenset({'in_order.over_budget'})
 
 
 def shapes(loggen):
@@ -355,33 +368,43 @@ def shapes(loggen):
     return {
         'loggen-one-day': (shape_loggen(loggen, '--days=1', '--size=1M', '--areas=300'), None,
                            NO_FALLBACK),
-        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, NO_FALLBACK),
+        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, NEW_DAY),
         'loggen-many-keys': (shape_loggen(loggen, '--days=20', '--size=2M', '--areas=3500',
                                           '--addresses=3000'),
                              COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT', '--json=OUT.JSON',
-                                          '--csv=CSV', '--html=OUT.HTML']], NO_FALLBACK),
+                                          '--csv=CSV', '--html=OUT.HTML']], NEW_DAY),
         'one-day-many-runs': (shape_runs(1, 400), None, NO_FALLBACK),
-        'a-year-of-days': (shape_runs(365, 2), None, NO_FALLBACK),
-        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, NO_FALLBACK),
+        'a-year-of-days': (shape_runs(365, 2), None, NEW_DAY),
+        'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, NEW_DAY | NO_RUN_END),
         # the lines after a chunk's last run end line: read in order
         'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL | NO_RUN_END),
         'full-area-table': (shape_full_tables('areas'), None, None),
         'full-node-table': (shape_full_tables('nodes'), None, None),
         'full-date-table': (shape_full_tables('dates'), None, None),
+        # with -l a part a run, until a chunk's parts hold what a thread may:
+        # the rest read in order
+        'cycling-days': (shape_short_runs('cycling-days', 40000), None, NEW_DAY | OVER_BUDGET),
+        'cycling-days-no-history': (shape_short_runs('cycling-days', 40000),
+                                    [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
+        'many-day-keys': (shape_short_runs('day-keys', 60000), None, NEW_DAY | OVER_BUDGET),
+        # without -l the days of a chunk's parts alone pass what a thread may
+        'many-day-keys-no-history': (shape_short_runs('day-keys', 60000),
+                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], OVER_BUDGET),
+        'day-keys-past-the-table': (shape_short_runs('day-keys', 70000), None, None),
         'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
         'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
-        'long-lines': (shape_edited(long_lines), None, NO_FALLBACK),
-        'nuls': (shape_edited(nuls), None, NO_FALLBACK),
-        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NO_FALLBACK),
+        'long-lines': (shape_edited(long_lines), None, NEW_DAY),
+        'nuls': (shape_edited(nuls), None, NEW_DAY),
+        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NEW_DAY),
         # one line, not cut; and under -l no line end, so nothing to read
         'cr-only': (shape_edited(cr_only), COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT']], NOT_CUT),
-        'mixed-line-ends': (shape_edited(mixed_ends), None, NO_FALLBACK),
-        'unusual-execute-times': (shape_edited(unusual_times), None, NO_FALLBACK),
+        'mixed-line-ends': (shape_edited(mixed_ends), None, NEW_DAY),
+        'unusual-execute-times': (shape_edited(unusual_times), None, NEW_DAY),
         'several-files': (several_files, [['CAIRN*.LOG', '-l', '-oOUT.RPT'],
-                                          ['CAIRN*.LOG', '-i', '-oOUT2.RPT']], NO_FALLBACK),
+                                          ['CAIRN*.LOG', '-i', '-oOUT2.RPT']], NEW_DAY | NO_RUN_END),
         'period': (shape_runs(200, 3, seed=11),
                    [['CAIRN.LOG', '--from=1994-03-01', '--to=1994-05-15', '-l', '-oOUT.RPT'],
-                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], NO_RUN_END),
+                    ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], NEW_DAY | NO_RUN_END),
         'period-with-non-date-days': (shape_edited(non_date_days, days=200),
                                       [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
                                         '-oOUT.RPT', '-mMSGS']], PERIOD_KEY),
@@ -392,15 +415,15 @@ def shapes(loggen):
                                            ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
                                            ['CAIRN.LOG', '-l', '-oB.RPT'],
                                            ['CAIRN.LOG', '-l', '-oC.RPT'],
-                                           ['-i', '-oD.RPT']], NO_FALLBACK),
+                                           ['-i', '-oD.RPT']], NEW_DAY | NO_RUN_END),
         'cut-inside-a-line': (lambda folder: growing(folder, inside_line=True),
                               [['CAIRN.LOG', '-l', '-k', '-oA.RPT'],
                                ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
                                ['CAIRN.LOG', '-l', '-k', '-oB.RPT'],
-                               ['-i', '-oC.RPT']], NO_FALLBACK),
+                               ['-i', '-oC.RPT']], NEW_DAY | NO_RUN_END),
         'history-then-log': (shape_runs(30, 3, seed=9),
                              [['CAIRN.LOG', '-l', '-oA.RPT'], ['CAIRN.LOG', '-i', '-oB.RPT']],
-                             NO_FALLBACK),
+                             NEW_DAY | NO_RUN_END),
     }
 
 

@@ -140,6 +140,16 @@ TEST_F(MessageSeriesTest, PartHoldsHeaderTextAndNul) {
   EXPECT_EQ(run.messages.message_part_number, 2);
 }
 
+// A killed run of an earlier boot may have had this run's process number:
+// its temporary part of that name goes, and the part is made all the same.
+TEST_F(MessageSeriesTest, ATemporaryPartOfTheSameNameIsReplaced) {
+  write_file(dir.file(".cairnlog-part-" + std::to_string(getpid()) + "-1.tmp"), "stale");
+  message_text(out, "line\r");
+  message_end_part(out);
+  EXPECT_TRUE(publish_outputs(run));
+  EXPECT_EQ(read_file(dir.file("2.msg")).substr(kMessageHeaderSize), std::string("line\r\0", 6));
+}
+
 TEST_F(MessageSeriesTest, AMissingFolderOrNoNumberLeftMakesNoPart) {
   std::string errors;
   run.console.capture_err = &errors;

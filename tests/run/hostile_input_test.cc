@@ -130,8 +130,10 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        {"reading log file cairn.log (" + std::to_string(garbage_log.size()) + " bytes)\n",
         "deleting log file cairn.log\n"},
        {"CAIRN.LOG"},
-       {{"OUT.DAT", "\n2,1:234/99,24,48,2,0,0,20480,2,0,0,0,SYSOP_CHAT,2\n"},
-        {"OUT.DAT", "\n3,SYSOP_CHAT,24,48,2,"}},
+       // The day of the two good logs comes twice, between the days the
+       // garbage names: a block each time.
+       {{"OUT.DAT", "\n2,1:234/99,12,24,1,0,0,10240,1,0,0,0,SYSOP_CHAT,1\n"},
+        {"OUT.DAT", "\n3,SYSOP_CHAT,12,24,1,12\n"}},
        {},
        {}},
       {"random bytes as the areas file",

@@ -275,7 +275,8 @@ TEST_F(NightlyRunsTest, ACutBlockIsIgnoredByTheReaderAndRemovedByTheNextAppend) 
   write_file(dir.file("CAIRN.LOG"), log);
   ASSERT_EQ(run_binary(dir.path, {"CAIRN.LOG", "-l", "-rx"}).status, 0);
   std::string whole = read_file(dir.file("CAIRNLOG.DAT"));
-  // A run killed inside its append left the first half of a second block.
+  // A run killed inside its append left the first half of its blocks (one
+  // for each day of the week): none of them counts.
   std::string cut = whole + whole.substr(0, whole.size() / 2);
   cut.resize(cut.rfind('\n') + 1);
   write_file(dir.file("CAIRNLOG.DAT"), cut);
@@ -283,6 +284,7 @@ TEST_F(NightlyRunsTest, ACutBlockIsIgnoredByTheReaderAndRemovedByTheNextAppend) 
   BinaryResult r = run_binary(dir.path, {"-i", "-rndt", "-oHIST.RPT"});
   EXPECT_TRUE(contains(r.output, "history block of 2"));
   EXPECT_TRUE(contains(r.output, " in cairnlog.dat is incomplete, ignored\n")) << r.output;
+  EXPECT_EQ(r.output.find("incomplete"), r.output.rfind("incomplete")) << r.output;  // once
   EXPECT_EQ(read_file(dir.file("HIST.RPT")), once);
 
   // The next append cuts it off, the empty line before it too, under the
