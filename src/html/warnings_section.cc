@@ -25,8 +25,24 @@ static void silent_table(std::string& out, std::string_view label, std::string_v
   out += "</tbody>\n</table></div>\n";
 }
 
-static std::string count_of(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+// A list folded under its sentence, so that the page's figures stay near
+// its top however long the lists are.
+struct SilentList {
+  const std::vector<SilentEntry>& entries;
+  const char* one;   // the sentence's subject for one entry
+  const char* many;  // and for several
+  const char* what;  // what they had none of
+  const char* label;
+  const char* head;
+  const char* last;
+};
+
+static void folded_list(std::string& out, const SilentList& list, const std::string& until) {
+  if (list.entries.empty()) return;
+  out += "<details><summary>" + std::to_string(list.entries.size()) + " " +
+         (list.entries.size() == 1 ? list.one : list.many) + list.what + until;
+  silent_table(out, list.label, list.head, list.last, list.entries);
+  out += "</details>\n";
 }
 
 void warnings_section(std::string& out, const LastDaysModel& last_days) {
@@ -35,21 +51,9 @@ void warnings_section(std::string& out, const LastDaysModel& last_days) {
   const std::string until = " for " + std::to_string(last_days.silent_days) +
                             (last_days.silent_days == 1 ? " day" : " days") + " or more up to " +
                             last_days.end_day + "</summary>\n";
-  // Each list folded under its sentence, so that the page's figures stay
-  // near its top however long the lists are.
-  if (!last_days.silent_links.empty()) {
-    out += "<details><summary>" +
-           count_of(last_days.silent_links.size(), "link has", "links have") +
-           " sent no packet" + until;
-    silent_table(out, "Silent links", "Address", "Last packet", last_days.silent_links);
-    out += "</details>\n";
-  }
-  if (!last_days.dead_areas.empty()) {
-    out += "<details><summary>" +
-           count_of(last_days.dead_areas.size(), "area has", "areas have") +
-           " had no traffic" + until;
-    silent_table(out, "Areas without traffic", "Area", "Last traffic", last_days.dead_areas);
-    out += "</details>\n";
-  }
+  folded_list(out, {last_days.silent_links, "link has", "links have", " sent no packet",
+                    "Silent links", "Address", "Last packet"}, until);
+  folded_list(out, {last_days.dead_areas, "area has", "areas have", " had no traffic",
+                    "Areas without traffic", "Area", "Last traffic"}, until);
   out += "</section>\n";
 }

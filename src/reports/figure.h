@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "reports/percent.h"
 
 enum class FigureKind : uint8_t {
   text,            // a tag or an address, as another system wrote it
@@ -118,10 +121,11 @@ bool compared_figure(const Figure<Row>& figure) {
          (figure.kind() == FigureKind::count || figure.kind() == FigureKind::percent);
 }
 
-// A compared figure's value as a number.
+// A compared figure's value as a number: a share as every output shows it,
+// with two decimals, so that its change is the change of what is shown.
 inline double figure_number(FigureKind kind, const FigureValue& value) {
-  return kind == FigureKind::percent ? static_cast<double>(value.percent)
-                                     : static_cast<double>(value.count);
+  if (kind == FigureKind::percent) return std::strtod(percent_text(value.percent).c_str(), nullptr);
+  return static_cast<double>(value.count);
 }
 
 // The figures the JSON document, the CSV files and the schema hold, in the
