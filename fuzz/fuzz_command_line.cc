@@ -3,6 +3,7 @@
 // nothing); the console's end_run hook throws out of the telling instead of
 // ending the process.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Console console = fuzz_console(text);
   try {
     decide_before_banner(console, line);
-    tell_command_line(console, line);
+    if (std::optional<std::string> unmatched = tell_command_line(console, line))
+      end_on_unmatched_pattern(console, *unmatched);
   } catch (const FuzzRunEnded&) {
   }
   return 0;

@@ -5,7 +5,8 @@
 #              jobs (with --echomail every other trial, on one thread every
 #              third), over logs of each size given;
 #   flushes    SIGKILL as the same job enters each of its flushes to disk in
-#              turn (needs strace), with and without --echomail;
+#              turn (needs strace), with and without --echomail; those after
+#              the commit again, with no log left for the next night;
 #   full disk  the same job on a small tmpfs with no room at all, then 4 KiB
 #              more, and so on until everything fits;
 #   no folder  a night whose message folder is missing, then the next night;
@@ -202,8 +203,10 @@ if command -v strace >/dev/null; then
   for echo in 0 1; do
     mapfile -t args < <(nightly_args "$echo" 0)
     fresh fk "logs/$small"
-    (cd fk && strace -f -qq -e trace=fsync -o "$work/FLUSHES" "$bin" "${args[@]}" >/dev/null 2>&1) || true
+    (cd fk && strace -f -qq -y -e trace=fsync -o "$work/FLUSHES" "$bin" "${args[@]}" >/dev/null 2>&1) || true
     flushes=$(grep -c 'fsync(' "$work/FLUSHES" || true)
+    # The flush of the history file's append: the commit.
+    commit=$(grep 'fsync(' "$work/FLUSHES" | grep -n 'CAIRNLOG\.DAT>)' | head -1 | cut -d: -f1)
     stride=1
     [ "$short" = 1 ] && stride=$(( flushes / 4 + 1 ))
     for ((k = 1; k <= flushes; k += stride)); do
@@ -219,8 +222,34 @@ if command -v strace >/dev/null; then
       compare_night fk "expected-$small-$echo" "$what"
       flush_kills=$((flush_kills + 1))
     done
+    # Killed after the commit, and the next night finds no log of its own
+    # (the processor has written none yet): it still publishes the killed
+    # night, once, and then ends as a night without a log does.
+    stride=1
+    [ "$short" = 1 ] && stride=$(( (flushes - commit) / 3 + 1 ))
+    for ((k = commit + 1; k <= flushes; k += stride)); do
+      fresh fk "logs/$small"
+      (cd fk && exec strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=$k \
+         "$bin" "${args[@]}" >/dev/null 2>&1) &
+      wait $! 2>/dev/null || true
+      what="killed at flush $k of $flushes, after the commit, no log the next night (echomail $echo)"
+      journal_left=0
+      ls fk/CAIRNLOG.DAT.pending-* >/dev/null 2>&1 && journal_left=1
+      rm -f fk/CAIRN.LOG
+      status=0
+      (cd fk && "$bin" "${args[@]}" >"$work/NEXT.OUT" 2>&1) || status=$?
+      [ "$status" = 1 ] && [ "$(tail -1 "$work/NEXT.OUT")" = "unable to locate file matching (CAIRN.LOG)" ] ||
+        fail "$what" "the next run ended with status $status: $(tail -2 "$work/NEXT.OUT" | tr '\n' ' ')"
+      if [ "$journal_left" = 1 ] && ! grep -q "^publishing the outputs of the run of " "$work/NEXT.OUT"; then
+        fail "$what" "the killed night was not published"
+      fi
+      replaced=
+      compare_night fk "expected-$small-$echo" "$what"
+      flush_kills=$((flush_kills + 1))
+    done
   done
-  echo "kills at flushes: $flush_kills nights, each killed entering one flush of a clean night's"
+  echo "kills at flushes: $flush_kills nights, each killed entering one flush of a clean night's" \
+       "(those after the commit also followed by a night without a log)"
 else
   echo "kills at flushes: not run (needs strace)"
 fi

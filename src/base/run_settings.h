@@ -73,6 +73,7 @@ struct RunSettings {
   int16_t threads = 0;                      // --threads: log parsing threads; 0 for the default
   int64_t chunk_size = 0;                   // --chunk-size: least bytes a thread takes; 0 default
   std::string html_file;                    // --html: the statistics page, when given
+  Flag trends = 0;                          // --trends: the trends report after the five
   // CAIRNLOG_PARALLEL_COUNTS in the environment: where the log stage writes
   // how it read the logs (log/parallel_counts.h); empty for nowhere.
   std::string parallel_counts_file;

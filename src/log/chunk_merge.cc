@@ -81,6 +81,10 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
         store.dates.at(maps.dates[static_cast<size_t>(j)]).id;
+  for (int j = 0; j < local.dates.count(); ++j) {
+    uint32_t id = local.dates.at(j).id;
+    add_day_hours(store.hours, day_ids[id], local.hours, id);
+  }
   std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
     const AreaStats& from = local.areas.at(i);
@@ -143,6 +147,7 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
     store.nodes.current = maps.nodes[static_cast<size_t>(local.nodes.current)];
     current_node_replaced(context.state);
   }
+  store.hours.hour = local.hours.hour;
   continue_after_part(context.state, segment.after);
   int64_t size = context.progress.size;
   context.progress = segment.progress_at_end;

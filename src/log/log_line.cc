@@ -162,11 +162,21 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
   record_time_of_day(store, words.third);
 }
 
+// A run begin line: its hour is the hour of the lines of its run.
+void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+  run_line(store, console, state, words);
+  store.hours.hour = hour_of_time(words.third);
+}
+
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
              std::string_view line) {
   run_line(store, console, state, words);
   DateStats& d = current_day(store);
   ++d.run_count;
+  // The run counts in the hour it began; the lines after it, up to the
+  // next run, in the hour it ended.
+  count_hour_run(store.hours, d.id);
+  store.hours.hour = hour_of_time(words.third);
   ScanCursor at;
   uint32_t seconds = 0;
   if (find_literal(line, " (", at) && scan_number_after(at, " (", seconds)) {
@@ -273,6 +283,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   d.echo_in += in;
   d.echo_sent += sent;
   d.echo_dupes += dupes;
+  count_hour_echo(store.hours, d.id, in);
 
   NodeStats& n = area_line_node(store, console, state);
   n.echo_in += in;
@@ -329,7 +340,7 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   bool counted = false;
   switch (first[0]) {
     case 'B':
-      run_line(store, console, state, words);
+      run_begin(store, console, state, words);
       return true;
     case 'E':
       run_end(store, console, state, words, line);
@@ -387,6 +398,16 @@ bool run_line_day(std::string_view line, std::string_view& key) {
   return true;
 }
 
+// The time a run begin or end line gives: its third word.
+static std::string_view run_line_time(std::string_view line) {
+  const char* end = line.data() + line.size();
+  std::string_view word;
+  const char* p = next_word(line.data(), end, word, kFirstWordLength);
+  p = next_word(p, end, word, kSecondWordLength);
+  next_word(p, end, word, kThirdWordLength);
+  return word;
+}
+
 bool line_sets_context(std::string_view line, const DaySelection* period) {
   const char* end = line.data() + line.size();
   const char* p = skip_white(line.data(), end);
@@ -401,6 +422,7 @@ void start_after_context_line(StatsStore& store, Console& console, LogFileState&
                               std::string_view line) {
   std::string_view key;
   run_line_day(line, key);
+  store.hours.hour = hour_of_time(run_line_time(line));
   state.context = LineContext{};
   state.local_node = -1;
   state.period_left_out = false;

@@ -60,8 +60,8 @@ bool run_line_day(std::string_view line, std::string_view& key);
 
 // Whether the line sets the whole line context by itself: a run end line
 // that counts (`period`, when set, is the run's selection, read only).
-// After it the context is the line's day, no origin and no run kind,
-// whatever came before.
+// After it the context is the line's day, the hour of its time, no origin
+// and no run kind, whatever came before.
 bool line_sets_context(std::string_view line, const DaySelection* period);
 
 // Starts `store` and `state` where such a line leaves them: its day (with

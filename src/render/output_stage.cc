@@ -24,7 +24,7 @@ static void make_text(Console& console, const RunSettings& settings, const Repor
   if (model.built && write_text)
     write_text_reports(out, model);
   else if (model.built)
-    tell_report_notes(console, model);
+    tell_report_notes(console, settings, model);
   message_finish_series(out, outputs.made);
   if (!close_report_file(out, outputs.made)) outputs.report_write_failed = true;
   outputs.message_folder = messages.folder;

@@ -9,6 +9,7 @@
 #include "reports/run_model.h"
 #include "reports/runtime_model.h"
 #include "reports/traffic_model.h"
+#include "reports/trends_model.h"
 #include "reports/zero_traffic_model.h"
 
 struct ReportSelection {
@@ -28,6 +29,9 @@ struct ReportModel {
   DuplicateModel dupes;
   TrafficModel traffic;
   ZeroTrafficModel zero;
+  // Made for --trends and for the outputs that hold the trends (JSON, CSV,
+  // page); `built` false otherwise.
+  TrendsModel trends;
   CompareModel compare;      // --compare: the period before
   LastDaysModel last_days;   // the last days of the links and areas
 };

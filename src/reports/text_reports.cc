@@ -4,6 +4,7 @@
 #include "output/message_writer.h"
 #include "output/report_writer.h"
 #include "reports/reports.h"
+#include "reports/trends_report.h"
 
 void write_text_reports(ReportContext& out, const ReportModel& model) {
   // The heading's texts are shown in the reports and message subjects only.
@@ -20,9 +21,11 @@ void write_text_reports(ReportContext& out, const ReportModel& model) {
   if (selected.dupes) duplicate_report(out, model.dupes);
   if (selected.traffic) traffic_report(out, model.traffic);
   if (selected.zero) zero_traffic_report(out, model.zero);
+  if (out.settings.trends) trends_report(out, model.trends);
   message_end_part(out);
 }
 
-void tell_report_notes(Console& console, const ReportModel& model) {
+void tell_report_notes(Console& console, const RunSettings& settings, const ReportModel& model) {
   if (model.selected.zero) zero_traffic_note(console, model.zero);
+  if (settings.trends) trends_note(console, model.trends);
 }

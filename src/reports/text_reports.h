@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/console.h"
+#include "base/run_settings.h"
 #include "output/report_context.h"
 #include "reports/report_model.h"
 
@@ -11,6 +12,6 @@
 // model's run figures) and ends the open message part.
 void write_text_reports(ReportContext& out, const ReportModel& model);
 
-// A run without text still gives the console lines the traffic and zero
-// traffic reports give about their figures.
-void tell_report_notes(Console& console, const ReportModel& model);
+// A run without text still gives the console lines the zero traffic and
+// trends reports give about their figures.
+void tell_report_notes(Console& console, const RunSettings& settings, const ReportModel& model);

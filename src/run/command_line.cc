@@ -215,7 +215,7 @@ void decide_before_banner(Console& console, const CommandLine& line) {
   }
 }
 
-void tell_command_line(Console& console, const CommandLine& line) {
+std::optional<std::string> tell_command_line(Console& console, const CommandLine& line) {
   for (const CommandNote& note : line.notes) {
     switch (note.kind) {
       case CommandNote::Kind::info:
@@ -226,14 +226,16 @@ void tell_command_line(Console& console, const CommandLine& line) {
         break;
       case CommandNote::Kind::log_pattern:
         restore_hidden_logs_for(console, note.text);
-        if (note.text != kStandardInputPattern && find_files(note.text).empty())
-          fatal(console, "unable to locate file matching (%s)\n", note.text.c_str());
+        if (note.text != kStandardInputPattern && find_files(note.text).empty()) {
+          if (line.end != CommandEnd::none) end_on_unmatched_pattern(console, note.text);
+          return note.text;
+        }
         break;
     }
   }
   switch (line.end) {
     case CommandEnd::none:
-      return;
+      return std::nullopt;
     case CommandEnd::usage:
       show_usage(console, 1, line.end_status);
     case CommandEnd::help:
@@ -243,4 +245,9 @@ void tell_command_line(Console& console, const CommandLine& line) {
     case CommandEnd::refuse:
       refuse(console, line.end_text, true);
   }
+  return std::nullopt;
+}
+
+void end_on_unmatched_pattern(Console& console, const std::string& pattern) {
+  fatal(console, "unable to locate file matching (%s)\n", pattern.c_str());
 }

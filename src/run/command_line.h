@@ -3,7 +3,9 @@
 // banner, and prints what it says after the banner.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/console.h"
@@ -22,10 +24,16 @@ CommandLine read_command_line(int argc, const char* const* argv, DayNumber today
 void decide_before_banner(Console& console, const CommandLine& line);
 
 // After the banner: the notes in their order (for a log file argument, the
-// logs a killed -k run hid in its folder are put back, and a pattern that
-// matches no file ends the run), then the end of the run, when the command
-// line ends it.
-void tell_command_line(Console& console, const CommandLine& line);
+// logs a killed -k run hid in its folder are put back), then the end of the
+// run, when the command line ends it. A pattern that matches no file stops
+// the notes there: it ends the run at once when the command line ends it
+// anyway, and is otherwise given back, for the run to end on it (through
+// end_on_unmatched_pattern) once the refusals and killed runs' nights are
+// done.
+std::optional<std::string> tell_command_line(Console& console, const CommandLine& line);
+
+// Ends the run on a log file argument that matched no file: status 1.
+[[noreturn]] void end_on_unmatched_pattern(Console& console, const std::string& pattern);
 
 // True when the argument is a DOS switch: it begins with "-" or "/", is no
 // long option, is not "-" alone (standard input), and is no absolute path (a

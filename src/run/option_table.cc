@@ -340,6 +340,8 @@ void take_html(CommandLine& line, OptionValue value) {
   line.settings.html_file = std::string(value.text);
 }
 
+void take_trends(CommandLine& line, OptionValue) { ++line.settings.trends; }
+
 void take_top(CommandLine& line, OptionValue value) {
   int64_t count = parse_count(value.text, false, UINT32_MAX);
   if (count < 0) refuse_value(line, "top", value.text);
@@ -407,6 +409,7 @@ const Option kOptions[] = {
     {0, "csv", F::required, take_csv, "DIR", "Write the CSV files of the reports into DIR."},
     {0, "html", F::required, take_html, "FILE", "Write the statistics page (- stdout)."},
     {0, "top", F::required, take_top, "N", "Only the first N rows of the longer reports."},
+    {0, "trends", F::none, take_trends, "", "The trends report after the five: months, hours."},
     {0, "compare", F::none, take_compare, "",
      "Show the period before beside the period."},
     {0, "silent-days", F::required, take_silent_days, "N",

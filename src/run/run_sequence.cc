@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "areas/areas_file.h"
 #include "history/history_reader.h"
@@ -47,7 +49,9 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   run.line_buffer.reset(new (std::nothrow) char[kLineBufferSize]);
   if (!run.line_buffer) fatal(run.console, "Out of memory getting read/write buffer");
 
-  tell_command_line(run.console, line);
+  std::optional<std::string> unmatched = tell_command_line(run.console, line);
+  // Without -l there is no killed run's night to finish first.
+  if (unmatched && !settings.write_history) end_on_unmatched_pattern(run.console, *unmatched);
   refuse_misplaced_files(run.console, settings);
   // How the log stage read the logs goes to a file for a test (HACKING.md).
   if (const char* counts = std::getenv("CAIRNLOG_PARALLEL_COUNTS"))
@@ -56,9 +60,13 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (settings.read_history && settings.write_history)
     refuse_same_history_file(run.console, settings);
   // What a killed run committed is published, and what it made and did not
-  // commit removed, before this run does any work of its own.
+  // commit removed, before this run does any work of its own: even when
+  // tonight's logs are not there (the killed run deleted them, or the
+  // processor has not written one yet), that night is published, and this
+  // one then ends as any night without a log does.
   if (settings.write_history) {
     run.dead_journals = finish_dead_journals(run.console, settings.history_out);
+    if (unmatched) end_on_unmatched_pattern(run.console, *unmatched);
     run.earlier = read_history_positions(settings.history_out);
   }
 

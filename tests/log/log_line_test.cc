@@ -357,6 +357,7 @@ TEST_F(LogLineTest, ALineThatSetsTheContextLeavesTheSameStateAfterAnything) {
         EXPECT_EQ(state.context.origin_known, start.context.origin_known);
         EXPECT_EQ(state.context.run_kind, start.context.run_kind);
         EXPECT_STREQ(store.dates.at(store.dates.current).date, part.dates.at(0).date);
+        EXPECT_EQ(store.hours.hour, part.hours.hour);
       }
     }
   }
@@ -435,6 +436,34 @@ TEST_F(LogLineTest, LongWordsAreCutToTheirBuffers) {
   EXPECT_EQ(store.nodes.at(0).echo_in, 4u);
   ASSERT_EQ(store.areas.count(), 1);
   EXPECT_EQ(store.areas.at(0).tag, std::string(767, 'T'));
+}
+
+// Echomail counts in the hour its run began, a run in that hour on the day
+// of its end line; without a run begin line the hour is not known.
+TEST_F(LogLineTest, EchomailAndRunsCountInTheHourTheirRunBegan) {
+  feed("+ EchoMail: A 1");  // no day yet: nothing counted, nothing marked
+  feed("B 01-17-1994 23:50:00");
+  feed("+ EchoMail: A 5");
+  feed("E 01-18-1994 00:10:00 end (1200 sec)");
+  feed("+ EchoMail: A 2");  // after the run: the hour of its end
+  feed("B 01-18-1994 25:15:00");  // a time past midnight taken as the day's
+  feed("+ EchoMail: A 3");
+  feed("E 01-18-1994 01:20:00");
+  feed("B 01-18-1994 late");  // a run without a time
+  feed("+ EchoMail: A 4");
+  feed("+ EchoMail: A 0");
+  ASSERT_EQ(store.dates.count(), 2);
+  const HoursOfDay* first = day_hours(store.hours, store.dates.at(0).id);
+  const HoursOfDay* second = day_hours(store.hours, store.dates.at(1).id);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->echo_in[23], 5u);
+  EXPECT_EQ(second->runs[23], 1u);
+  EXPECT_EQ(second->echo_in[0], 2u);
+  EXPECT_EQ(second->echo_in[1], 3u);
+  EXPECT_EQ(second->runs[1], 1u);
+  EXPECT_TRUE(day_hours_known(store.hours, store.dates.at(0).id));
+  EXPECT_FALSE(day_hours_known(store.hours, store.dates.at(1).id));
+  EXPECT_EQ(store.hours.hour, kNoHour);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ PARALLEL = [
 # What each generated log is run with (the history file of -l is compared
 # like every other file).
 COMMANDS = [
-    ['CAIRN.LOG', '-l', '-mMSGS', '-oOUT.RPT'],
+    ['CAIRN.LOG', '-l', '-mMSGS', '-oOUT.RPT', '--trends'],
 ]
 
 
@@ -413,7 +413,7 @@ def shapes(loggen):
                    ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']], NO_FALLBACK),
         'resumed-after-growth': (growing, [['CAIRN.LOG', '-l', '-oA.RPT'],
                                            ['!cat MORE.LOG >> CAIRN.LOG && rm MORE.LOG'],
-                                           ['CAIRN.LOG', '-l', '-oB.RPT'],
+                                           ['CAIRN.LOG', '-l', '-oB.RPT', '--trends'],
                                            ['CAIRN.LOG', '-l', '-oC.RPT'],
                                            ['-i', '-oD.RPT']], NEW_DAY | NO_RUN_END),
         'cut-inside-a-line': (lambda folder: growing(folder, inside_line=True),

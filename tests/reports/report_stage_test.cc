@@ -180,7 +180,7 @@ TEST_F(ReportStageTest, OnlyTheSelectedReportsAreBuiltAndWritten) {
   // Without text the models are still built, and nothing is written.
   s.report_network = s.report_dupes = s.report_traffic = s.report_zero = 1;
   run.model = build_report_model(run.console, run.stats, run.settings, run.areas_loaded);
-  tell_report_notes(run.console, run.model);
+  tell_report_notes(run.console, run.settings, run.model);
   EXPECT_EQ(run.model.network.rows.size(), 1u);
   EXPECT_EQ(run.model.traffic.rows.size(), 1u);
   EXPECT_EQ(run.model.zero.tags, std::vector<std::string>{"QUIET"});

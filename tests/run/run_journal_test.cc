@@ -98,6 +98,46 @@ TEST_F(DeadRun, WhenItsNightWasAllThereWasToReadTheRunEndsWithIt) {
   EXPECT_FALSE(file_exists(journal.path));
 }
 
+TEST_F(DeadRun, ItIsPublishedWhenTonightsLogIsNotThere) {
+  // The killed run had deleted its log, and the processor has written no
+  // new one yet: its night is published, and this night ends as any night
+  // without a log does; the next runs find nothing more to publish.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  std::filesystem::remove(dir.file("CAIRN.LOG"));
+  for (int night = 0; night < 2; ++night) {
+    SCOPED_TRACE(night);
+    BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "-l", "-k", "-oR.RPT"});
+    EXPECT_EQ(r.status, 1) << r.errors;
+    std::string published = night == 0 ? "publishing the outputs of the run of 2026-12-21\n"
+                                         "generating report to file R.RPT\n"
+                                         "writing message part 1 to MSGS/2.MSG [Runtime Statistics]\n"
+                                       : "";
+    EXPECT_TRUE(r.output.ends_with(published + "unable to locate file matching (CAIRN.LOG)\n"))
+        << r.output;
+    EXPECT_EQ(read_file(dir.file("R.RPT")), "the report of the night\n");
+    EXPECT_EQ(names(dir.file("MSGS")), std::vector<std::string>{"2.msg"});
+    EXPECT_EQ(read_file(dir.file("CAIRNLOG.DAT")), kBlock);
+    EXPECT_FALSE(file_exists(journal.path));
+  }
+}
+
+TEST_F(DeadRun, ARefusedCommandLineLeavesItForTheNextRun) {
+  // A history file given as a log is refused before anything is done, even
+  // when the log of the night matches nothing.
+  write_file(dir.file("CAIRNLOG.DAT"), kBlock);
+  write_file(dir.file("HIST.DAT"), kBlock);
+  std::filesystem::remove(dir.file("CAIRN.LOG"));
+  BinaryResult r = run_binary(dir.path, {"CAIRN.LOG", "HIST.DAT", "-l", "-k"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors,
+            "cairnlog: hist.dat is a history file, not a log (-i and -l take their file name "
+            "without a space)\n");
+  EXPECT_EQ(r.output.find("publishing"), std::string::npos) << r.output;
+  EXPECT_FALSE(file_exists(dir.file("R.RPT")));
+  EXPECT_TRUE(file_exists(journal.path));
+  EXPECT_EQ(read_file(dir.file("HIST.DAT")), kBlock);
+}
+
 TEST_F(DeadRun, APartLinkedBeforeTheKillIsKnownByItsInode) {
   write_file(dir.file("CAIRNLOG.DAT"), kBlock);
   ASSERT_EQ(link(dir.file("MSGS/.cairnlog-part-99999-1.tmp").c_str(), dir.file("MSGS/7.msg").c_str()), 0);
