@@ -13,7 +13,7 @@ static constexpr std::string_view kStandardInputName = "(standard input)";
 
 bool last_days_wanted(const RunSettings& settings) {
   return settings.write_json || settings.write_csv || !settings.html_file.empty() ||
-         settings.compare;
+         settings.compare || settings.trends;
 }
 
 bool trend_readings_wanted(const RunSettings& settings) {

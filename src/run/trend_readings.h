@@ -32,7 +32,7 @@ struct TrendReadings {
 };
 
 // Whether an output of the run names the last days (the data outputs, the
-// page, --compare's completeness).
+// page, the trends report, --compare's completeness).
 bool last_days_wanted(const RunSettings& settings);
 // Whether the run reads its history and logs again: standard input is then
 // kept as it is read.

@@ -189,6 +189,35 @@ def last_days(folder, doc):
           {k: v or '' for k, v in want.items()})
 
 
+# --- the trends report -----------------------------------------------------
+
+def trends_report(folder, doc):
+    with open(os.path.join(folder, 'R8.RPT'), encoding='latin-1') as f:
+        text = f.read()
+    trends = text[text.index('Traffic Trends'):]
+
+    def table(head):
+        if head not in trends:
+            return None
+        rows = trends[trends.index(head):].split('\n')[2:]
+        return [r.split() for r in rows[:next((i for i, r in enumerate(rows) if not r.strip()), len(rows))]]
+
+    for head, name in (('AREAS RISING MOST', 'areas_rising'), ('AREAS FALLING MOST', 'areas_falling')):
+        check('trends report ' + name, table(head),
+              [[a['tag'], str(a['echo_in']), str(a['previous_echo_in']), '%+d' % a['change'],
+                'new' if a['change_percent'] is None else '%+.2f%%' % a['change_percent']]
+               for a in doc[name]])
+    check('trends report silent links', table('SILENT LINKS'),
+          [[e['address'], e['last_day'], str(e['days'])] for e in doc['silent_links']])
+    check('trends report dead areas', table('DEAD AREAS'),
+          [[e['tag'], e['last_day'], str(e['days'])] for e in doc['dead_areas']])
+    parts = sorted(os.listdir(os.path.join(folder, 'MSGS')), key=lambda n: int(n.split('.')[0]))
+    with open(os.path.join(folder, 'MSGS', parts[-1]), 'rb') as f:
+        last = f.read()
+    check('the last message part ends with the dead areas',
+          last.rstrip(b'\0\r').split(b'\r')[-1].split()[0].decode(), doc['dead_areas'][-1]['tag'])
+
+
 # --- the page ---------------------------------------------------------------
 
 def page_checks(folder, doc):
@@ -294,6 +323,11 @@ def main():
                                             '--json', 'R5.JSON'], stdin=f.read()))
         check('standard input read again', load(root, 'R5.JSON'), doc)
         page_checks(root, doc)
+
+        # The trends report in the report file and the messages.
+        os.mkdir(os.path.join(root, 'MSGS'))
+        ok('trends', run(root, period + ['--compare', '--trends', '-oR8.RPT', '-mMSGS']))
+        trends_report(root, doc)
 
         # Silent links and dead areas.
         silent_lists(doc, '2025-11-30', 7)
