@@ -11,8 +11,8 @@ of the file give: a day's inbound is the sum of its daily columns in every
 block of that day. Then a log with a day of every year from 1900 to 2099,
 its year written with four digits and with two: the keys -l writes are read
 back by -i as the same keys, written again by -l unchanged, and the reports
-of the log and of its history are the same. Every run has TZ=UTC, LC_ALL=C
-and standard input closed.
+of the log and of its history are the same. Every run has TZ=UTC, LC_ALL=C,
+standard input closed and the clock frozen by faketime.
 """
 import collections, datetime, json, os, shutil, subprocess, sys, tempfile
 
@@ -58,13 +58,14 @@ def expected_rows(by_area, first, last):
     return rows
 
 
+FROZEN = '2026-12-21 14:25:48'  # the clock of every run: the JSON document names its time
 ENV = dict(os.environ, TZ='UTC', LC_ALL='C',
            ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
 
 
 def run(cwd, args):
-    return subprocess.run([BINARY, '--quiet'] + args, cwd=cwd, env=ENV, stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=600)
+    return subprocess.run(['faketime', '-f', FROZEN, BINARY, '--quiet'] + args, cwd=cwd, env=ENV,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
 
 
 def read(path):
