@@ -32,8 +32,9 @@ void note_later_day(const StatsStore& store, LastDays& last, std::vector<uint32_
   uint32_t& held = days[at];
   if (held == day) return;
   if (held != kNoDay) {
-    const DayOrderKey& now = order_key(store, last, day);
-    const DayOrderKey& before = order_key(store, last, held);
+    // Copies: the second lookup may make room for the first day's key.
+    const DayOrderKey now = order_key(store, last, day);
+    const DayOrderKey before = order_key(store, last, held);
     if (std::memcmp(now.data(), before.data(), now.size()) <= 0) return;
   }
   held = day;

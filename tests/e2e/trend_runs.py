@@ -88,7 +88,9 @@ def processor_log(r):
 
 
 def run(folder, args, stdin=None):
-    env = dict(os.environ, TZ='UTC', LC_ALL='C')
+    # faketime's preload comes before a sanitizer runtime in a sanitizer build
+    env = dict(os.environ, TZ='UTC', LC_ALL='C',
+               ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
     return subprocess.run(['faketime', '-f', NOW, BINARY] + args, cwd=folder, env=env,
                           input=stdin, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           stdin=None if stdin is not None else subprocess.DEVNULL)

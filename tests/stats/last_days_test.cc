@@ -53,6 +53,15 @@ TEST_F(LastDaysTest, TheLatestDayWinsWhateverOrderTheLinesComeIn) {
   EXPECT_EQ(area_day("EARLY"), "1994-02-28");
 }
 
+// A day compared for the first time after a later one was noted: the keys
+// of both are worked out in turn.
+TEST_F(LastDaysTest, AnEarlierDayAfterALaterOneNotedUncompared) {
+  feed({"B 01-01-1994 10:00:00 begin", "B 01-02-1994 10:00:00 begin",
+        "B 01-03-1994 10:00:00 begin", "@ Tossing a.PKT S=100b D=1:1/1 O=1:1/5",
+        "B 01-01-1994 11:00:00 begin", "@ Tossing b.PKT S=100b D=1:1/1 O=1:1/5"});
+  EXPECT_EQ(node_day("1:1/5"), "01-03-1994");
+}
+
 // Traffic is inbound, sent or duplicate messages; an area line of none
 // names the area and no day.
 TEST_F(LastDaysTest, AnAreaHasTrafficWithAnyMessageAndAPacketWithoutSizeCounts) {
