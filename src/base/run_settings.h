@@ -78,3 +78,7 @@ struct RunSettings {
   // how it read the logs (log/parallel_counts.h); empty for nowhere.
   std::string parallel_counts_file;
 };
+
+// Whether the run counts the hours of the day into its outputs and keeps
+// them in the history blocks it appends: they belong to the trends.
+inline bool hours_kept(const RunSettings& settings) { return settings.trends != 0; }

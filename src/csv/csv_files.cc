@@ -187,5 +187,13 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
         figure_cells(r, columns, pair);
       }
   files.push_back({std::string(kCsvFileNames[3]), std::move(dupes)});
+
+  const TrendsModel& trends = model.trends;
+  files.push_back({std::string(kCsvFileNames[4]), rows_file(kMonthFigures, trends.months, true)});
+  files.push_back(
+      {std::string(kCsvFileNames[5]), rows_file(kAreaMonthFigures, trends.area_months, true)});
+  files.push_back({std::string(kCsvFileNames[6]), rows_file(kHourFigures, trends.hours, true)});
+  files.push_back(
+      {std::string(kCsvFileNames[7]), rows_file(kWeekdayFigures, trends.weekdays, true)});
   return files;
 }

@@ -10,8 +10,9 @@
 #include "reports/report_model.h"
 
 // The files of the CSV folder, in the order csv_files gives them.
-inline constexpr std::string_view kCsvFileNames[] = {"days.csv", "nodes.csv", "areas.csv",
-                                                     "dupes.csv"};
+inline constexpr std::string_view kCsvFileNames[] = {
+    "days.csv",        "nodes.csv", "areas.csv",   "dupes.csv",
+    "months.csv", "area_months.csv", "hours.csv", "weekdays.csv"};
 
 struct CsvFile {
   std::string name;  // one of kCsvFileNames
@@ -19,7 +20,7 @@ struct CsvFile {
 };
 
 // Every file, in that order; a report the run did not select gives a file
-// with the header row only.
+// with the header row only, and so do the trends of a run without log data.
 std::vector<CsvFile> csv_files(const ReportModel& model);
 
 // A text cell (a tag, an address, a day key): one that begins with "=", "+",

@@ -26,7 +26,7 @@ static void keep(DayBlocks& blocks, const std::string& text) {
 static void take_stretch(void* context, const StatsStore& store, const ClosedStretch& stretch) {
   DayBlocks& blocks = *static_cast<DayBlocks*>(context);
   blocks.text.clear();
-  uint64_t records = put_stretch_records(blocks.text, store, stretch);
+  uint64_t records = put_stretch_records(blocks.text, store, stretch, blocks.with_hours);
   if (records == 0) return;
   blocks.blocks.push_back(BlockRecords{blocks.size, static_cast<int64_t>(blocks.text.size()),
                                        records});

@@ -27,6 +27,7 @@ struct DayBlocks {
   int64_t size = 0;            // bytes in it
   std::vector<BlockRecords> blocks;
   std::string text;            // the block being made
+  bool with_hours = false;     // the days' hours records go in too
 };
 
 // The sink of the run's ledger that keeps each closed stretch as a block

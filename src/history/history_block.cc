@@ -47,12 +47,24 @@ void put_block_header(std::string& out, std::string_view date, uint64_t records,
   out.push_back('\n');
 }
 
-static void put_day(std::string& out, const DateStats& day) {
-  char key[kDateKeyLength + 1];
+// The day's key as the reports show it.
+static void day_key_text(const DateStats& day, char (&key)[kDateKeyLength + 1]) {
   if (day.key_normalised)
     std::snprintf(key, sizeof key, "%s", day.date);
   else
     normalise_day_key(day.date, key);
+}
+
+static void put_hours(std::string& out, const char* key, const HoursOfDay& hours) {
+  put_key(out, '4', key);
+  for (uint32_t value : hours.echo_in) put_field(out, value);
+  for (uint32_t value : hours.runs) put_field(out, value);
+  out.push_back('\n');
+}
+
+static void put_day(std::string& out, const DateStats& day) {
+  char key[kDateKeyLength + 1];
+  day_key_text(day, key);
   put_key(out, '1', key);
   for (uint32_t value : {day.earliest_time, day.latest_time, day.echo_in, day.echo_sent,
                          day.echo_dupes, day.bundle_bytes, day.bundle_count, day.packet_bytes,
@@ -64,8 +76,17 @@ static void put_day(std::string& out, const DateStats& day) {
 }
 
 uint64_t put_stretch_records(std::string& out, const StatsStore& store,
-                             const ClosedStretch& stretch) {
-  for (const DateStats& day : stretch.days) put_day(out, day);
+                             const ClosedStretch& stretch, bool with_hours) {
+  uint64_t hours_records = 0;
+  for (size_t k = 0; k < stretch.days.size(); ++k) {
+    const DateStats& day = stretch.days[k];
+    put_day(out, day);
+    if (!with_hours || !stretch.hours_known[k]) continue;
+    char key[kDateKeyLength + 1];
+    day_key_text(day, key);
+    put_hours(out, key, stretch.hours[k]);
+    ++hours_records;
+  }
   for (const StretchNode& node : stretch.nodes) {
     put_key(out, '2', store.nodes.at(node.node).address);
     for (uint32_t value : node.counters) put_field(out, value);
@@ -86,10 +107,11 @@ uint64_t put_stretch_records(std::string& out, const StatsStore& store,
       put_field(out, stretch.columns[area.first_column + k]);
     out.push_back('\n');
   }
-  return stretch.days.size() + stretch.nodes.size() + stretch.areas.size();
+  return stretch.days.size() + hours_records + stretch.nodes.size() + stretch.areas.size();
 }
 
-uint64_t put_position_records(std::string& out, std::span<const LogPosition> positions) {
-  for (const LogPosition& position : positions) put_position_record(out, position);
+uint64_t put_position_records(std::string& out, std::span<const LogPosition> positions,
+                              bool with_hours) {
+  for (const LogPosition& position : positions) put_position_record(out, position, with_hours);
   return positions.size();
 }

@@ -8,7 +8,10 @@
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
-void history_block_start(HistoryBlockState& block) { block.day_map.clear(); }
+void history_block_start(HistoryBlockState& block) {
+  block.day_map.clear();
+  block.hours_read.clear();
+}
 
 // The fields of a record after the first, read left to right.
 struct FieldCursor {
@@ -57,6 +60,8 @@ static void merge_day(StatsStore& store, Console& console, HistoryBlockState& bl
   DateStats& day = store.dates.current_record();
   if (day_key_in_normal_form(day.date)) day.key_normalised = true;
   block.day_map.push_back(day.id);
+  block.hours_read.push_back(0);
+  mark_hours_not_known(store.hours, day.id);  // until its hours record comes
   for (uint32_t* counter :
        {&day.earliest_time, &day.latest_time, &day.echo_in, &day.echo_sent, &day.echo_dupes,
         &day.bundle_bytes, &day.bundle_count, &day.packet_bytes, &day.packet_count,
@@ -114,6 +119,23 @@ static void merge_area(StatsStore& store, Console& console, const HistoryBlockSt
   }
 }
 
+// The hours record of a day of the block: its echomail by hour, then its
+// runs.
+static void merge_hours(StatsStore& store, HistoryBlockState& block, std::string_view key,
+                        FieldCursor& c) {
+  if (!find_date(store, key)) return;
+  uint32_t id = store.dates.current_record().id;
+  size_t j = 0;
+  while (j < block.day_map.size() && (block.day_map[j] != id || block.hours_read[j])) ++j;
+  if (j == block.day_map.size()) return;
+  block.hours_read[j] = 1;
+  if (store.ledger) ledger_day(store);
+  unmark_hours_not_known(store.hours, id);
+  HoursOfDay& hours = day_hours_row(store.hours, id);
+  for (uint32_t& count : hours.echo_in) count += next_number(c);
+  for (uint32_t& count : hours.runs) count += next_number(c);
+}
+
 void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& block,
                         std::string_view line) {
   if (line.empty()) return;
@@ -125,6 +147,7 @@ void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& 
     case '1': merge_day(store, console, block, key, c); break;
     case '2': merge_node(store, console, block, key, c); break;
     case '3': merge_area(store, console, block, key, c); break;
+    case '4': merge_hours(store, block, key, c); break;
     default: break;
   }
 }

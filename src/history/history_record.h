@@ -16,13 +16,16 @@ constexpr size_t kHistoryKeyLength = 255;  // longer keys and tags are cut
 // holds the day (DateStats::id) of the block's k-th day record.
 struct HistoryBlockState {
   std::vector<uint32_t> day_map;
+  std::vector<uint8_t> hours_read;  // by entry of the day map: its hours record came
 };
 
 // Forgets the days of the previous block (top of a file, header record).
 void history_block_start(HistoryBlockState& block);
 
 // Merges one line (without its line feed). The first character alone
-// decides the kind: 0 header, 1 day, 2 address, 3 area; any other line,
-// an empty one included, is passed over.
+// decides the kind: 0 header, 1 day, 2 address, 3 area, 4 a day's hours;
+// any other line, an empty one included, is passed over. A day record
+// leaves the day's hours not known until its hours record follows in the
+// block (the first for that day record; any other is passed over).
 void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& block,
                         std::string_view line);

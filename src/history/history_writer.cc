@@ -74,7 +74,7 @@ PendingBlocks build_history_blocks(Console& console, DayBlocks&& blocks, const s
   pending.blocks = std::move(blocks);
   pending.blocks.console = &console;
   std::string records;
-  uint64_t count = put_position_records(records, positions);
+  uint64_t count = put_position_records(records, positions, pending.blocks.with_hours);
   add_to_last_block(pending.blocks, records, count);
   pending.date = history_date(started);
   ContentHash hash;

@@ -18,7 +18,7 @@ static void put_text(std::string& out, std::string_view text) {
   }
 }
 
-void put_position_record(std::string& out, const LogPosition& position) {
+void put_position_record(std::string& out, const LogPosition& position, bool with_hour) {
   out += "9";
   put_text(out, position.name);
   char number[24];
@@ -34,6 +34,10 @@ void put_position_record(std::string& out, const LogPosition& position) {
   out.push_back(static_cast<char>('0' + position.context.run_kind));
   put_text(out, position.day_key);
   put_text(out, position.node_address);
+  if (with_hour) {
+    out.push_back(',');
+    if (position.hour < kNoHour) out += std::to_string(position.hour);
+  }
   out.push_back('\n');
 }
 
@@ -68,16 +72,22 @@ static bool take_decimal(std::string_view field, int64_t& value) {
 }
 
 bool parse_position_record(std::string_view line, LogPosition& position) {
-  std::string_view fields[8];
+  std::string_view fields[9];
   size_t n = 0;
   for (;;) {
     size_t comma = line.find(',');
-    if (n == 8) return false;
+    if (n == 9) return false;
     fields[n++] = line.substr(0, comma);
     if (comma == std::string_view::npos) break;
     line.remove_prefix(comma + 1);
   }
-  if (n != 8 || fields[0] != "9") return false;
+  if (n < 8 || fields[0] != "9") return false;
+  position.hour = kNoHour;
+  if (n == 9 && !fields[8].empty()) {
+    int64_t hour = 0;
+    if (!take_decimal(fields[8], hour) || hour >= kNoHour || fields[8].size() > 2) return false;
+    position.hour = static_cast<uint8_t>(hour);
+  }
   if (!take_text(fields[1], position.name)) return false;
   if (!take_decimal(fields[2], position.counted)) return false;
   if (fields[3].size() != 16) return false;

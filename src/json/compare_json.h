@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "json/figure_json.h"
+#include "json/json_figures.h"
 #include "reports/report_model.h"
 
 // Each sets `previous` (the figures over the period before) and

@@ -1,17 +1,13 @@
 #include "json/json_document.h"
 
+#include <cstdio>
+
 #include "json/compare_json.h"
-#include "json/figure_json.h"
+#include "json/json_figures.h"
+#include "json/json_trends.h"
 #include "json/silent_json.h"
-#include "output/utf8_text.h"
 #include "platform/clock.h"
 #include "reports/figure_lists.h"
-
-// An object of the row's figures, in the list's order.
-template <typename Row, size_t N>
-static Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
-  return figure_object(data_figures(figures), row);
-}
 
 static Json node_object(const NodeRow& row) {
   Json object = figure_object(kNodeFigures, row);
@@ -94,6 +90,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   doc["zero_traffic"] = model.built && selected.zero ? tag_list(model.zero.tags) : Json::array();
   doc["unknown_areas"] = run.areas_loaded ? tag_list(run.unknown_areas) : Json(nullptr);
+  put_trends(doc, model.trends);
   add_silent_lists(doc, model.last_days, model.built);
   if (compare.compared) add_previous_period(doc, compare);
   return doc.dump(2) + "\n";

@@ -183,6 +183,10 @@ std::string schema_with_figures(std::string_view text) {
   set_object(node.at("properties").at("dupes").at("items"), data_figures(kPairFigures));
   const std::vector<const Figure<AreaRow>*> area_compared = compared_figures(kAreaFigures);
   set_object(properties.at("areas").at("items"), data_figures(kAreaFigures), {}, &area_compared);
+  set_object(properties.at("months").at("items"), data_figures(kMonthFigures));
+  set_object(properties.at("area_months").at("items"), data_figures(kAreaMonthFigures));
+  set_object(properties.at("hours").at("items"), data_figures(kHourFigures));
+  set_object(properties.at("weekdays").at("items"), data_figures(kWeekdayFigures));
   std::string out;
   lay_out(out, schema, 0, 0);
   return out + "\n";

@@ -162,10 +162,12 @@ void run_line(StatsStore& store, Console& console, LogFileState& state, LineWord
   record_time_of_day(store, words.third);
 }
 
-// A run begin line: its hour is the hour of the lines of its run.
+// A run begin line: the run counts in its hour, which is the hour of the
+// lines of the run.
 void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
   run_line(store, console, state, words);
   store.hours.hour = hour_of_time(words.third);
+  count_hour_run(store.hours, current_day(store).id);
 }
 
 void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
@@ -173,9 +175,7 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
   run_line(store, console, state, words);
   DateStats& d = current_day(store);
   ++d.run_count;
-  // The run counts in the hour it began; the lines after it, up to the
-  // next run, in the hour it ended.
-  count_hour_run(store.hours, d.id);
+  // The lines after it, up to the next run, count in the hour it ended.
   store.hours.hour = hour_of_time(words.third);
   ScanCursor at;
   uint32_t seconds = 0;

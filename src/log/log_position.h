@@ -6,6 +6,7 @@
 #include <string>
 
 #include "log/line_context.h"
+#include "stats/day_hours.h"
 
 struct LogPosition {
   std::string name;     // the log's path as the console showed it (informational)
@@ -14,4 +15,5 @@ struct LogPosition {
   LineContext context;  // the line context after the last counted line
   std::string day_key;       // the current day's key, as held before normalising; may be empty
   std::string node_address;  // the current node's address; may be empty
+  uint8_t hour = kNoHour;    // the hour of the run it stopped in, kNoHour when not known
 };

@@ -201,9 +201,8 @@ static void read_open_log(LogStage& stage, int fd, LogFileRead read, const std::
       return;
     }
     restore_line_context(console, state, position);
-    // The position keeps no time: the hour of the run it stopped in is not
-    // known up to the next run line.
-    stage.stats.hours.hour = kNoHour;
+    // The hour of the run it stopped in, when the position kept it.
+    stage.stats.hours.hour = position.hour;
   }
   stage.read.unparsed.first_line = 1;
   if (!stage.read.unparsed.path.empty() && read.counted_from > 0)

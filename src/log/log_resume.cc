@@ -79,6 +79,7 @@ LogPosition position_after_reading(const StatsStore& store, const LogFileState& 
   position.context = state.context;
   position.day_key = current_day_key(store, state);
   position.node_address = current_node_address(store, state);
+  position.hour = store.hours.hour;
   return position;
 }
 

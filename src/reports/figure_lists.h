@@ -5,13 +5,16 @@
 // reports keep their own fixed columns.
 #pragma once
 
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reports/area_dupes.h"
 #include "reports/figure.h"
 #include "reports/network_model.h"
 #include "reports/traffic_model.h"
+#include "reports/trends_model.h"
 #include "stats/stats_store.h"
 
 template <auto Member>
@@ -125,6 +128,65 @@ inline constexpr Figure<AreaRow> kAreaFigures[] = {
 inline constexpr Figure<AreaDupes> kPairFigures[] = {
     {"area", "Area", "The area tag.", of_pair<&AreaDupes::area>},
     {"count", "Count", "Duplicates from the address in that area.", of_pair<&AreaDupes::count>},
+};
+
+// The trends: a calendar month (its day figures summed over its days), an
+// area's inbound echomail in a month, an hour of the day and a day of the
+// week.
+template <auto Member>
+inline constexpr FigureField<MonthRow> of_month = member_field<MonthRow, Member>;
+template <auto Member>
+inline constexpr FigureField<AreaMonthRow> of_area_month = member_field<AreaMonthRow, Member>;
+template <auto Member>
+inline constexpr FigureField<HourRow> of_hour = member_field<HourRow, Member>;
+template <auto Member>
+inline constexpr FigureField<WeekdayRow> of_weekday = member_field<WeekdayRow, Member>;
+
+// Figure I of the day list read from a month's sums.
+template <size_t I>
+FigureValue month_sum(const MonthRow& row) {
+  return kDayFigures[I].value(row.sums);
+}
+
+// The month, its days, then every counter of the day list (all of it but
+// the day key), under the day figures' keys.
+template <size_t... I>
+struct MonthFigureList {
+  static constexpr Figure<MonthRow> list[] = {
+      {"month", "Month", "The calendar month, YYYY-MM.", of_month<&MonthRow::month>},
+      {"days", "Days", "Days of the period in the month (0 for a month the period passes over).",
+       of_month<&MonthRow::days>},
+      {kDayFigures[I].key, kDayFigures[I].label, kDayFigures[I].description,
+       {FigureKind::count, &month_sum<I>}, kDayFigures[I].role}...,
+  };
+};
+template <size_t... I>
+MonthFigureList<(I + 1)...> month_figure_list(std::index_sequence<I...>);
+inline constexpr auto& kMonthFigures =
+    decltype(month_figure_list(std::make_index_sequence<std::size(kDayFigures) - 1>()))::list;
+
+inline constexpr Figure<AreaMonthRow> kAreaMonthFigures[] = {
+    {"tag", "Area", "The area tag.", of_area_month<&AreaStats::tag>},
+    {"month", "Month", "The calendar month, YYYY-MM.", of_area_month<&AreaMonthRow::month>},
+    {"echo_in", "Inbound echomail", "Inbound echomail of the area in the month (never 0).",
+     of_area_month<&AreaMonthRow::echo_in>},
+};
+
+inline constexpr Figure<HourRow> kHourFigures[] = {
+    {"hour", "Hour", "The hour of the day of the run begin line, 0 to 23.", of_hour<&HourRow::hour>},
+    {"echo_in", "Inbound echomail", "Inbound echomail of the runs begun in that hour.",
+     of_hour<&HourRow::echo_in>},
+    {"runs", "Runs", "Runs begun in that hour.", of_hour<&HourRow::runs>},
+};
+
+inline constexpr Figure<WeekdayRow> kWeekdayFigures[] = {
+    {"weekday", "Day", "The day of the week, Monday to Sunday.", of_weekday<&WeekdayRow::weekday>},
+    {"days", "Days", "Days of the period on that day of the week whose hours are known.",
+     of_weekday<&WeekdayRow::days>},
+    {"echo_in", "Inbound echomail", "Their inbound echomail.", of_weekday<&WeekdayRow::echo_in>},
+    {"echo_in_average", "Average", "Per day, rounded down.",
+     of_weekday<&WeekdayRow::echo_in_average>},
+    {"runs", "Runs", "Runs begun on those days.", of_weekday<&WeekdayRow::runs>},
 };
 
 // The counters of the period's totals: the mail first, then the runs and

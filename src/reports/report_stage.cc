@@ -45,6 +45,6 @@ ReportModel build_report_model(Console& console, StatsStore& stats, const RunSet
     model.zero = build_zero_traffic_model(zero_traffic_order(model, stats), settings,
                                           model.run.areas_loaded);
   if (settings.trends || settings.write_json || settings.write_csv || !settings.html_file.empty())
-    model.trends = build_trends_model(stats);
+    model.trends = build_trends_model(stats, hours_kept(settings));
   return model;
 }

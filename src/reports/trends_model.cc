@@ -137,13 +137,14 @@ void build_hours(const StatsStore& stats, const DatedDays& days, TrendsModel& mo
 
 }  // namespace
 
-TrendsModel build_trends_model(const StatsStore& stats) {
+TrendsModel build_trends_model(const StatsStore& stats, bool with_hours) {
   TrendsModel model;
   model.built = true;
   DatedDays days = date_days(stats.dates);
   std::vector<int32_t> month_of_day;
   build_months(stats, days, model, month_of_day);
   build_area_months(stats, month_of_day, model);
-  build_hours(stats, days, model);
+  model.hours_counted = with_hours;
+  if (with_hours) build_hours(stats, days, model);
   return model;
 }

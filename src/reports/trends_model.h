@@ -31,7 +31,7 @@ struct AreaMonthRow {
 struct HourRow {
   uint32_t hour = 0;     // 0 to 23: the hour of the run begin line
   uint32_t echo_in = 0;  // inbound echomail of the runs begun in that hour
-  uint32_t runs = 0;     // and those runs
+  uint32_t runs = 0;     // and the runs begun in it
 };
 
 struct WeekdayRow {
@@ -52,11 +52,13 @@ struct TrendsModel {
   // By area tag (letter case folded), then month.
   std::vector<AreaMonthRow> area_months;
   // Over the days whose hours are known: 24 rows, and 7 from Monday on
-  // (those also only of days whose key is a date).
+  // (those also only of days whose key is a date); none when the run does
+  // not count the hours (run_settings.h: hours_kept).
+  bool hours_counted = false;
   std::vector<HourRow> hours;
   std::vector<WeekdayRow> weekdays;
   uint32_t hour_days = 0;        // days whose hours are known
   uint32_t hours_not_known = 0;  // days whose hours are not (all) known
 };
 
-TrendsModel build_trends_model(const StatsStore& stats);
+TrendsModel build_trends_model(const StatsStore& stats, bool with_hours);

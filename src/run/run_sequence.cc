@@ -74,6 +74,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   // past becomes a block of the history, kept aside until the commit.
   if (settings.write_history) {
     run.day_blocks.console = &run.console;
+    run.day_blocks.with_hours = hours_kept(settings);
     run.ledger.sink = day_blocks_sink(run.day_blocks);
     run.stats.ledger = &run.ledger;
   }

@@ -22,7 +22,15 @@ HoursOfDay& day_hours_row(DayHours& hours, uint32_t day) {
 
 void mark_hours_not_known(DayHours& hours, uint32_t day) {
   if (day >= hours.not_known.size()) hours.not_known.resize(static_cast<size_t>(day) + 1, 0);
-  hours.not_known[day] = 1;
+  ++hours.not_known[day];
+}
+
+void unmark_hours_not_known(DayHours& hours, uint32_t day) {
+  if (day < hours.not_known.size() && hours.not_known[day] > 0) --hours.not_known[day];
+}
+
+uint32_t hours_not_known_marks(const DayHours& hours, uint32_t day) {
+  return day < hours.not_known.size() ? hours.not_known[day] : 0;
 }
 
 void count_hour_echo(DayHours& hours, uint32_t day, uint32_t in) {
@@ -45,7 +53,10 @@ const HoursOfDay* day_hours(const DayHours& hours, uint32_t day) {
 }
 
 void add_day_hours(DayHours& into, uint32_t into_day, const DayHours& from, uint32_t from_day) {
-  if (!day_hours_known(from, from_day)) mark_hours_not_known(into, into_day);
+  if (uint32_t marks = hours_not_known_marks(from, from_day); marks != 0) {
+    mark_hours_not_known(into, into_day);
+    into.not_known[into_day] += marks - 1;
+  }
   const HoursOfDay* counts = day_hours(from, from_day);
   if (!counts) return;
   HoursOfDay& row = day_hours_row(into, into_day);

@@ -17,12 +17,15 @@ constexpr uint8_t kNoHour = kHoursOfDay;
 
 struct HoursOfDay {
   uint32_t echo_in[kHoursOfDay] = {};  // inbound echomail counted in runs begun in that hour
-  uint32_t runs[kHoursOfDay] = {};     // run end lines of runs begun in that hour
+  uint32_t runs[kHoursOfDay] = {};     // run begin lines of that hour
 };
 
 struct DayHours {
   std::vector<HoursOfDay> by_day;  // by DateStats::id; a day past the end counted none
-  std::vector<uint8_t> not_known;  // by DateStats::id: 1 when some of its hours are not known
+  // By DateStats::id: how often the day met counts of no known hour (each a
+  // history day record without its hours record, or a log's echomail or run
+  // while no hour was current); its hours are known while this is 0.
+  std::vector<uint32_t> not_known;
   uint8_t hour = kNoHour;          // the hour of the run whose lines are being read
 };
 
@@ -30,12 +33,15 @@ struct DayHours {
 // modulo a day); kNoHour when the text has not all three numbers.
 uint8_t hour_of_time(std::string_view time_text);
 
-// Counts `in` messages, or one run end, of day `day` into the current hour;
+// Counts `in` messages, or one run begun, of day `day` into the current hour;
 // with no current hour the day is marked as not known instead.
 void count_hour_echo(DayHours& hours, uint32_t day, uint32_t in);
 void count_hour_run(DayHours& hours, uint32_t day);
 
 void mark_hours_not_known(DayHours& hours, uint32_t day);
+// Takes one mark back: a history day record's hours came after all.
+void unmark_hours_not_known(DayHours& hours, uint32_t day);
+uint32_t hours_not_known_marks(const DayHours& hours, uint32_t day);
 bool day_hours_known(const DayHours& hours, uint32_t day);
 // The day's counts; null when it counted none.
 const HoursOfDay* day_hours(const DayHours& hours, uint32_t day);

@@ -45,6 +45,14 @@ void close_days(const StatsStore& store, DayLedger& ledger,
     for (size_t i = 0; i < now.size(); ++i) *now[i] -= *then[i];
     day_index[before.day] = static_cast<uint32_t>(closed.days.size());
     closed.days.push_back(day);
+    HoursOfDay added;
+    if (const HoursOfDay* hours = day_hours(store.hours, day.id))
+      for (int h = 0; h < kHoursOfDay; ++h) {
+        added.echo_in[h] = hours->echo_in[h] - before.hours.echo_in[h];
+        added.runs[h] = hours->runs[h] - before.hours.runs[h];
+      }
+    closed.hours.push_back(added);
+    closed.hours_known.push_back(hours_not_known_marks(store.hours, day.id) == before.hours_marks);
   }
 }
 
@@ -132,6 +140,8 @@ void close_stretch(StatsStore& store) {
   closed.pairs.clear();
   closed.areas.clear();
   closed.columns.clear();
+  closed.hours.clear();
+  closed.hours_known.clear();
   std::unordered_map<int32_t, uint32_t> day_index;
   close_days(store, ledger, day_index);
   close_nodes(store, ledger);
@@ -166,11 +176,15 @@ void ledger_touch_day(StatsStore& store, int32_t day) {
   if (static_cast<size_t>(day) < ledger.date_marks.size() &&
       ledger.date_marks[static_cast<size_t>(day)] == ledger.stretch)
     return;
-  DayLedger::DayBefore before{day, DateStats{}};
-  if (first_touch(ledger.date_marks, day, ledger.stretch))
+  DayLedger::DayBefore before{day, DateStats{}, HoursOfDay{}, 0};
+  if (first_touch(ledger.date_marks, day, ledger.stretch)) {
     for (uint32_t* counter : day_counters(before.before)) *counter = 0;
-  else
+  } else {
     before.before = store.dates.at(day);
+    uint32_t id = before.before.id;
+    if (const HoursOfDay* hours = day_hours(store.hours, id)) before.hours = *hours;
+    before.hours_marks = hours_not_known_marks(store.hours, id);
+  }
   ledger.days.push_back(before);
 }
 

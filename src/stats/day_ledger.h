@@ -53,6 +53,10 @@ struct ClosedStretch {
   std::vector<StretchPair> pairs;
   std::vector<StretchArea> areas;
   std::vector<uint32_t> columns;  // an area's inbound messages on each day of `days`
+  // By day of `days`: the echomail and runs by hour the stretch added, and
+  // whether every count of the day in the stretch had its hour.
+  std::vector<HoursOfDay> hours;
+  std::vector<uint8_t> hours_known;
 };
 
 // Where closed stretches go: called with each as it closes.
@@ -72,6 +76,8 @@ struct DayLedger {
   struct DayBefore {
     int32_t day;
     DateStats before;
+    HoursOfDay hours;           // its hours then
+    uint32_t hours_marks = 0;   // and its marks of hours not known
   };
   // A record's counters when the stretch first touched it; `first` when no
   // stretch had touched it before (then they count from nothing).

@@ -50,7 +50,7 @@ TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   block.areas = {{"TAG,WITH,COMMAS", 3}, {"PLAIN", 1}};
   model.dupes.blocks.push_back(block);
   std::vector<CsvFile> files = csv_files(model);
-  ASSERT_EQ(files.size(), 4u);
+  ASSERT_EQ(files.size(), 8u);
   EXPECT_EQ(files[0].name, "days.csv");
   EXPECT_EQ(files[0].text,
             "day,runs,run_seconds,echo_in,echo_sent,echo_dupes,packets,packet_bytes,bundles,"
@@ -58,4 +58,12 @@ TEST(CsvFiles, UnselectedReportsGiveTheirHeaderAlone) {
   EXPECT_EQ(files[3].name, "dupes.csv");
   EXPECT_EQ(files[3].text,
             "address,area,count\r\n2:250/1,\"TAG,WITH,COMMAS\",3\r\n2:250/1,PLAIN,1\r\n");
+  // The trends, not made here, give their headers alone.
+  EXPECT_EQ(files[4].name, "months.csv");
+  EXPECT_EQ(files[4].text,
+            "month,days,runs,run_seconds,echo_in,echo_sent,echo_dupes,packets,packet_bytes,bundles,"
+            "bundle_bytes,netmail_in,netmail_out,toss_seconds,scan_seconds,toss_scan_seconds\r\n");
+  EXPECT_EQ(files[5].text, "tag,month,echo_in\r\n");
+  EXPECT_EQ(files[6].text, "hour,echo_in,runs\r\n");
+  EXPECT_EQ(files[7].text, "weekday,days,echo_in,echo_in_average,runs\r\n");
 }

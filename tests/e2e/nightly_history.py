@@ -10,8 +10,8 @@ finds the log as it stood then: grown since the night before, on one night
 with its last line half written. Once a week, just before the job, the log
 is rotated to CAIRN-YYYYMMDD.LOG and the log rotated the week before is
 compressed, so that night's lines lie in two files. Then -i over the
-history with a period is compared byte for byte (report, JSON document,
-CSV files) with one run over the log's lines of that period alone: every
+history with a period is compared byte for byte (report with the trends,
+JSON document, CSV files) with one run over the log's lines of that period alone: every
 day, every week, the month (--period last-month) and the whole span; and
 -i over the whole history with one run over all the logs. Every run has
 TZ=UTC, LC_ALL=C and standard input closed.
@@ -168,7 +168,7 @@ def nights(folder, log):
             f.write(grown)
         written = written + len(grown)
         options = ['--threads=4', '--chunk-size=16k'] if night % 2 == 0 else []
-        p = run(folder, ['--quiet', 'CAIRN*.LOG*', '-l', '-rx'] + options,
+        p = run(folder, ['--quiet', 'CAIRN*.LOG*', '-l', '-rx', '--trends'] + options,
                 job.strftime('%Y-%m-%d %H:%M:%S'))
         check('night %d: status' % night, (p.returncode, p.stdout, p.stderr), (0, b'', b''))
     return b''.join(text for moment, text in log
@@ -193,7 +193,7 @@ def lines_of_days(log, first, last):
     return b''.join(out)
 
 
-OUTPUTS = ['-oR.RPT', '--json', 'R.JSON', '--csv', 'CSV']
+OUTPUTS = ['-oR.RPT', '--json', 'R.JSON', '--csv', 'CSV', '--trends']
 
 # The last days of the links and areas are of everything a run read,
 # whatever its period: a run over the history with a period sees the
@@ -212,6 +212,9 @@ def period_own(name, data):
         for row in doc['nodes'] + doc['areas']:
             row.pop('last_day', None)
         return json.dumps(doc, indent=2).encode()
+    if name == 'R.RPT':
+        # The trends report's last section, its silent links and dead areas.
+        return re.split(rb'\n (?:Links and areas|No link or area) silent ', data)[0]
     if name in ('CSV/nodes.csv', 'CSV/areas.csv'):
         lines = data.split(b'\r\n')
         at = lines[0].split(b',').index(b'last_day')

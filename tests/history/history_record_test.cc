@@ -181,3 +181,25 @@ TEST_F(HistoryRecordTest, DayKeysReadBackAsWrittenForEveryYear) {
     }
   }
 }
+
+// A day's hours count only when every block of the day that holds its day
+// record holds its hours record too; a second hours record of one day
+// record is passed over.
+TEST_F(HistoryRecordTest, HoursRecordsFollowTheirDayRecords) {
+  std::string hours = "4,1994-01-17";
+  for (int h = 0; h < 24; ++h) hours += "," + std::to_string(h == 3 ? 5 : 0);
+  for (int h = 0; h < 24; ++h) hours += "," + std::to_string(h == 3 ? 2 : 0);
+  merge({"0,1,x,CAIRNLog v1.0,2", "1,1994-01-17,0,0,5", hours, hours, "4,1994-01-18,9"});
+  ASSERT_EQ(store.dates.count(), 1);
+  uint32_t day = store.dates.at(0).id;
+  EXPECT_TRUE(day_hours_known(store.hours, day));
+  ASSERT_NE(day_hours(store.hours, day), nullptr);
+  EXPECT_EQ(day_hours(store.hours, day)->echo_in[3], 5u);
+  EXPECT_EQ(day_hours(store.hours, day)->runs[3], 2u);
+  // The same day in a block without them: not known.
+  merge({"0,1,x,CAIRNLog v1.0,1", "1,1994-01-17,0,0,5"});
+  EXPECT_FALSE(day_hours_known(store.hours, day));
+  // An hours record before its day record in the block is no day's.
+  merge({"0,1,x,CAIRNLog v1.0,2", "4,1994-01-19,1", "1,1994-01-19,0,0,1"});
+  EXPECT_FALSE(day_hours_known(store.hours, store.dates.at(1).id));
+}

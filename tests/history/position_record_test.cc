@@ -8,7 +8,7 @@ static bool same(const LogPosition& a, const LogPosition& b) {
   return a.name == b.name && a.counted == b.counted && a.hash == b.hash &&
          a.context.origin_known == b.context.origin_known &&
          a.context.run_kind == b.context.run_kind && a.day_key == b.day_key &&
-         a.node_address == b.node_address;
+         a.node_address == b.node_address && a.hour == b.hour;
 }
 
 TEST(PositionRecord, EveryByteOfTheTextsReadsBackAsWritten) {
@@ -16,20 +16,30 @@ TEST(PositionRecord, EveryByteOfTheTextsReadsBackAsWritten) {
   for (int c = 1; c < 256; ++c) every.push_back(static_cast<char>(c));
   LogPosition written{every, 123456789012LL, 0xfedcba9876543210ULL, {true, 2}, "  94-01-18",
                       "1:2/3,%x"};
-  std::string line;
-  put_position_record(line, written);
-  ASSERT_EQ(line.back(), '\n');
-  line.pop_back();
-  EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7);
-  LogPosition read;
-  ASSERT_TRUE(parse_position_record(line, read));
-  EXPECT_TRUE(same(read, written));
+  for (uint8_t hour : {kNoHour, uint8_t{0}, uint8_t{23}}) {
+    for (bool with_hour : {false, true}) {
+      SCOPED_TRACE(std::to_string(hour) + (with_hour ? " with the hour" : ""));
+      written.hour = hour;
+      std::string line;
+      put_position_record(line, written, with_hour);
+      ASSERT_EQ(line.back(), '\n');
+      line.pop_back();
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), with_hour ? 8 : 7);
+      LogPosition read;
+      ASSERT_TRUE(parse_position_record(line, read));
+      if (!with_hour) written.hour = kNoHour;  // not kept: not known
+      EXPECT_TRUE(same(read, written));
+    }
+  }
 }
 
 TEST(PositionRecord, MalformedRecordsAreNotPositions) {
   const char* lines[] = {
       "9,a,10,00000000000000ff,0,0,",       // a field missing
-      "9,a,10,00000000000000ff,0,0,,,",     // one too many
+      "9,a,10,00000000000000ff,0,0,,x,7,",  // one too many
+      "9,a,10,00000000000000ff,0,0,,x,24",  // no such hour
+      "9,a,10,00000000000000ff,0,0,,x,007", // not as written
+      "9,a,10,00000000000000ff,0,0,,x,-1",  // nor this
       "9,a,-1,00000000000000ff,0,0,,x",     // a negative count
       "9,a,1x,00000000000000ff,0,0,,x",     // not a number
       "9,a,10,00000000000000f,0,0,,x",      // a short hash

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -438,8 +439,9 @@ TEST_F(LogLineTest, LongWordsAreCutToTheirBuffers) {
   EXPECT_EQ(store.areas.at(0).tag, std::string(767, 'T'));
 }
 
-// Echomail counts in the hour its run began, a run in that hour on the day
-// of its end line; without a run begin line the hour is not known.
+// Echomail and runs count in the hour their run began, on its day; the
+// lines after a run in the hour it ended; without a time the hour is not
+// known.
 TEST_F(LogLineTest, EchomailAndRunsCountInTheHourTheirRunBegan) {
   feed("+ EchoMail: A 1");  // no day yet: nothing counted, nothing marked
   feed("B 01-17-1994 23:50:00");
@@ -457,10 +459,11 @@ TEST_F(LogLineTest, EchomailAndRunsCountInTheHourTheirRunBegan) {
   const HoursOfDay* second = day_hours(store.hours, store.dates.at(1).id);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->echo_in[23], 5u);
-  EXPECT_EQ(second->runs[23], 1u);
+  EXPECT_EQ(first->runs[23], 1u);
   EXPECT_EQ(second->echo_in[0], 2u);
   EXPECT_EQ(second->echo_in[1], 3u);
   EXPECT_EQ(second->runs[1], 1u);
+  EXPECT_EQ(std::accumulate(std::begin(second->runs), std::end(second->runs), 0u), 1u);
   EXPECT_TRUE(day_hours_known(store.hours, store.dates.at(0).id));
   EXPECT_FALSE(day_hours_known(store.hours, store.dates.at(1).id));
   EXPECT_EQ(store.hours.hour, kNoHour);

@@ -80,7 +80,9 @@ TEST_F(OutputStageTest, EveryOutputIsMadeFromTheModelAndNoneIsInPlace) {
     finals.push_back(file.final.substr(file.final.rfind('/') + 1));
   }
   EXPECT_EQ(finals, (std::vector<std::string>{"OUT.RPT", "days.csv", "nodes.csv", "areas.csv",
-                                              "dupes.csv", "run.json", "page.html"}));
+                                              "dupes.csv", "months.csv", "area_months.csv",
+                                              "hours.csv", "weekdays.csv", "run.json",
+                                              "page.html"}));
   // The time of the run dates the document and the page.
   std::string generated = iso8601_local(started);
   for (const MadeFile& file : outputs.made.files) {

@@ -28,7 +28,7 @@ struct TrendsReportTest : ReportTest {
   std::string report() {
     order_dates(run.stats);
     run_model();
-    trends_report(out, build_trends_model(run.stats), compare, last_days);
+    trends_report(out, build_trends_model(run.stats, true), compare, last_days);
     return finish_report();
   }
   // The lines from the first that begins with `from`, `count` of them.
