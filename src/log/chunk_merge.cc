@@ -7,6 +7,7 @@
 #include "platform/text_reader.h"
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
+#include "stats/last_days.h"
 #include "stats/record_merge.h"
 #include "stats/tables.h"
 
@@ -117,6 +118,8 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
     int32_t place = maps.areas[static_cast<size_t>(i)];
     if (store.ledger) ledger_area(store, place);
     add_area_counts(store.areas.at(place), local.areas.at(i));
+    uint32_t last = area_traffic_day(local.last_days, i);
+    if (last != kNoDay) note_area_traffic(store, store.areas.at(place).number, day_ids[last]);
   }
   for_each_part_day(local, [&](uint32_t area, uint32_t day, uint32_t count) {
     count_area_day(store, store.areas.at(maps.areas[area]), day_ids[day], count);
@@ -126,6 +129,8 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
     int32_t place = maps.nodes[static_cast<size_t>(i)];
     if (store.ledger) ledger_node(store, place);
     add_node_counts(store.nodes.at(place), local.nodes.at(i));
+    uint32_t last = node_packet_day(local.last_days, i);
+    if (last != kNoDay) note_node_packet(store, place, day_ids[last]);
   }
   // The run's tag numbers of the areas' tags, taken in the order of first
   // use, so that the run's tag pool is in the order of first use over the

@@ -76,7 +76,10 @@ size_t part_held_bytes(const PartTables& part) {
   return table_bytes(part.areas) + table_bytes(part.nodes) + table_bytes(part.dates) +
          part.filed_days.capacity() + part.dupe_additions.capacity() * sizeof(uint32_t) +
          part.hours.by_day.capacity() * sizeof(HoursOfDay) +
-         part.hours.not_known.capacity() * sizeof(uint32_t) + part.spelling_bytes;
+         part.hours.not_known.capacity() * sizeof(uint32_t) +
+         (part.last_days.node_packet.capacity() + part.last_days.area_traffic.capacity()) *
+             sizeof(uint32_t) +
+         part.last_days.order.capacity() * sizeof(DayOrderKey) + part.spelling_bytes;
 }
 
 void look_up_area(PartTables& part, Console& console, const FoldedAreaTag& tag) {
@@ -106,6 +109,14 @@ void look_up_date(PartTables& part, Console& console, std::string_view key) {
 
 void record_time_of_day(PartTables& part, std::string_view time_text) {
   if (part.dates.count() > 0) widen_time_of_day(part.dates.current_record(), time_text);
+}
+
+void note_node_packet(PartTables& part, int32_t node, uint32_t day) {
+  note_later_day(part, part.last_days, part.last_days.node_packet, static_cast<size_t>(node), day);
+}
+
+void note_area_traffic(PartTables& part, int32_t area, uint32_t day) {
+  note_later_day(part, part.last_days, part.last_days.area_traffic, static_cast<size_t>(area), day);
 }
 
 void file_part_day(PartTables& part, const PartArea& area) {

@@ -16,6 +16,7 @@
 #include "base/console.h"
 #include "stats/daily_counts.h"
 #include "stats/key_interner.h"
+#include "stats/last_days.h"
 #include "stats/stats_store.h"
 #include "stats/tables.h"
 
@@ -101,6 +102,7 @@ struct PartTables {
   // its count.
   std::vector<uint32_t> dupe_additions;
   DayHours hours;             // by a day's place
+  LastDays last_days;         // by the places of addresses, areas and days
   size_t spelling_bytes = 0;  // the heap the addresses' spellings take
 };
 
@@ -137,6 +139,8 @@ inline void count_area_day(PartTables& part, PartArea& area, uint32_t day, uint3
 // each area's last day, the filed ones in the order filed.
 template <typename F>
 void for_each_part_day(const PartTables& part, F&& f);
+void note_node_packet(PartTables& part, int32_t node, uint32_t day);
+void note_area_traffic(PartTables& part, int32_t area, uint32_t day);
 // Records `count` duplicates of the address at place `node` in `area`.
 void add_area_dupe_count(PartTables& part, int node, PartArea& area, std::string_view tag,
                          uint32_t count);
