@@ -91,6 +91,7 @@ struct HostileCase {
   std::vector<std::pair<std::string, std::string>> holds;  // a file made and a text in it
   std::vector<std::pair<std::string, std::string>> lacks;  // a file made and a text not in it
   std::vector<std::string> not_made;
+  std::vector<std::string> env = {};  // added to the run's environment
 };
 
 TEST(HostileInput, ClearEndNothingLostNoCrash) {
@@ -408,6 +409,22 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
        {},
        {},
        {}},
+      {"the temporary folder too full for the history's day blocks",
+       Needs::small_disk,
+       [&](const std::string& d) {
+         put(d, "CAIRN.LOG", kBigLog);
+         put(d, "H.DAT", "\n0,1,1994-01-16,CAIRNLog v1.0\n");
+         put(d, "FULL/fill", std::string(64 * 1024, '\0'));  // no room left at all
+       },
+       {"CAIRN.LOG", "-k", "-lH.DAT", "-oR.RPT"},
+       1,
+       {"cannot keep the history blocks in FULL: No space left on device\n"},
+       {},
+       {},
+       {},
+       // Nothing committed, nothing published.
+       {"R.RPT"},
+       {"TMPDIR=FULL"}},
       {"message parts on a disk too full for them",
        Needs::small_disk,
        [&](const std::string& d) {
@@ -494,7 +511,7 @@ TEST(HostileInput, ClearEndNothingLostNoCrash) {
         continue;
       }
     } else {
-      r = run_binary(dir.path, c.args);
+      r = run_binary(dir.path, c.args, c.env);
     }
 
     // The status says it all: -1 would be an end by a signal.
