@@ -73,7 +73,8 @@ def processor_log():
 
 
 def run(cwd, args, when='1996-01-02 06:30:00'):
-    env = dict(os.environ, TZ='UTC', LC_ALL='C')
+    env = dict(os.environ, TZ='UTC', LC_ALL='C',
+               ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':verify_asan_link_order=0')
     return subprocess.run(['faketime', '-f', when, BINARY] + args, cwd=cwd, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
 
