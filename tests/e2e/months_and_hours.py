@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Two years of history with a trend built in, then the trends of it.
 
-usage: trends_runs.py BINARY
+usage: months_and_hours.py BINARY
 
 A processor's log of 730 days is generated with four runs a day at fixed
 hours (a daily rhythm: each hour its own share of the mail), areas that
