@@ -40,6 +40,7 @@ static void write_quiet(Console& console, std::string_view text) {
 }
 
 void console_write(Console& console, std::string_view text) {
+  if (console.muted) return;
   if (console.holding) {
     console.held.append(text);
     return;
@@ -54,6 +55,18 @@ void console_write(Console& console, std::string_view text) {
   }
   if (std::fwrite(text.data(), 1, text.size(), console.out) != text.size())
     console.write_failed = true;
+}
+
+Console muted_console(const Console& console) {
+  Console muted;
+  muted.out = console.out;
+  muted.capture = console.capture;
+  muted.end_run = console.end_run;
+  muted.err = console.err;
+  muted.capture_err = console.capture_err;
+  muted.quiet = console.quiet;
+  muted.muted = true;
+  return muted;
 }
 
 void console_hold(Console& console) {
@@ -134,6 +147,7 @@ static void end_quiet_line(Console& console) {
 }
 
 void fatal(Console& console, const char* format, ...) {
+  console.muted = false;
   console_release(console);
   va_list args;
   va_start(args, format);

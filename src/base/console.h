@@ -20,6 +20,10 @@ struct Console {
   // goes to `err`, each beginning with the program's name.
   bool quiet = false;
   bool err_line_start = true;  // quiet: the next byte on `err` begins a line
+  // Muted: a reading done again for figures beside the run's own (a period
+  // compared with, the last days of everything read) says nothing, but the
+  // line of a fatal error.
+  bool muted = false;
   // A write to `out` failed (a full device, a closed pipe): the run goes on
   // and ends with status 1.
   bool write_failed = false;
@@ -34,6 +38,10 @@ struct Console {
   size_t released = 0;          // held text already written out
   std::vector<size_t> places = {};  // offsets in `held`, one per output line
 };
+
+// A console for a reading done again: it writes where `console` writes
+// and ends a run as it does, and says nothing but a fatal error's line.
+Console muted_console(const Console& console);
 
 // Starts holding console text.
 void console_hold(Console& console);

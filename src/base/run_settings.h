@@ -51,6 +51,13 @@ struct RunSettings {
   Flag period_selected = 0;                 // --from, --to, --days, --period given
   int32_t period_first = 0;                 // --from, --days, --period: first day in (day 0 is 1970-01-01)
   int32_t period_last = 0;                  // --to, --days, --period: last day in
+  Flag period_open_first = 0;               // --to without --from: the period's first day is the data's
+  Flag period_open_last = 0;                // --from without --to: its last day is the data's
+  Flag compare = 0;                         // --compare: the period before beside the period
+  Flag previous_named = 0;                  // --compare --period: previous_first/last hold the
+  int32_t previous_first = 0;               // period before it by name (else the same number
+  int32_t previous_last = 0;                // of days just before the period)
+  uint32_t silent_days = 7;                 // --silent-days: links and areas silent this long are named
   std::string unparsed_file;                // --unparsed: where the lines not understood go
   std::string echomail_address;             // --echomail: zone:net/node[.point]; empty: plain parts
   uint16_t echomail_net = 0;                // --echomail: the header's origin net

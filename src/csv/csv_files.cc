@@ -76,6 +76,12 @@ void figure_cells(Record& r, const std::vector<const Figure<Row>*>& columns, con
       case FigureKind::marks:
         r.text(value.text);
         break;
+      case FigureKind::optional_day:
+        if (value.known)
+          r.text(value.text);
+        else
+          r.cell("");
+        break;
       case FigureKind::count:
         r.number(value.count);
         break;
@@ -106,19 +112,43 @@ const Row& row_of(const Row* row) {
   return *row;
 }
 
+// With --compare: a row's figures over the period before, after its own,
+// each column the figure's key after "previous_".
+template <typename Row>
+struct PreviousColumns {
+  const std::vector<const Row*>& before;  // by row, null where the period before had none
+  const Row& none;                        // the figures of such a row
+};
+
+template <typename Row>
+void previous_header_cells(Record& r, const std::vector<const Figure<Row>*>& columns) {
+  for (const Figure<Row>* figure : columns) r.cell("previous_" + std::string(figure->key));
+}
+
+template <typename Row>
+void previous_cells(Record& r, const std::vector<const Figure<Row>*>& columns,
+                    const PreviousColumns<Row>& previous, size_t row) {
+  const Row* before = row < previous.before.size() ? previous.before[row] : nullptr;
+  figure_cells(r, columns, before ? *before : previous.none);
+}
+
 // A file of the header and, when `filled`, one record per row.
 template <typename Row, size_t N, typename Rows>
-std::string rows_file(const Figure<Row> (&list)[N], const Rows& rows, bool filled) {
+std::string rows_file(const Figure<Row> (&list)[N], const Rows& rows, bool filled,
+                      const PreviousColumns<Row>* previous = nullptr) {
   std::vector<const Figure<Row>*> columns = csv_columns(list);
+  std::vector<const Figure<Row>*> compared = compared_figures(list);
   std::string text;
   {
     Record r{text};
     header_cells(r, columns);
+    if (previous) previous_header_cells(r, compared);
   }
   if (filled)
-    for (const auto& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
       Record r{text};
-      figure_cells(r, columns, row_of<Row>(row));
+      figure_cells(r, columns, row_of<Row>(rows[i]));
+      if (previous) previous_cells(r, compared, *previous, i);
     }
   return text;
 }
@@ -130,10 +160,15 @@ std::vector<CsvFile> csv_files(const ReportModel& model) {
   std::vector<CsvFile> files;
   files.push_back({std::string(kCsvFileNames[0]),
                    rows_file(kDayFigures, model.runtime.days, model.built && selected.runtime)});
+  const CompareModel& compare = model.compare;
+  PreviousColumns<NodeRow> nodes_before{compare.node_before, no_node_row()};
+  PreviousColumns<AreaRow> areas_before{compare.area_before, no_area_row()};
   files.push_back({std::string(kCsvFileNames[1]),
-                   rows_file(kNodeFigures, model.network.rows, model.built && selected.network)});
+                   rows_file(kNodeFigures, model.network.rows, model.built && selected.network,
+                             compare.compared ? &nodes_before : nullptr)});
   files.push_back({std::string(kCsvFileNames[2]),
-                   rows_file(kAreaFigures, model.traffic.rows, model.built && selected.traffic)});
+                   rows_file(kAreaFigures, model.traffic.rows, model.built && selected.traffic,
+                             compare.compared ? &areas_before : nullptr)});
 
   // A record per address and area: the address as nodes.csv names it, then
   // the pair's figures.

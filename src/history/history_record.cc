@@ -4,6 +4,7 @@
 
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
+#include "stats/last_days.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -69,16 +70,25 @@ static void merge_day(StatsStore& store, Console& console, HistoryBlockState& bl
     *counter += next_number(c);
 }
 
-static void merge_node(StatsStore& store, Console& console, std::string_view key,
-                       FieldCursor& c) {
+// The day a record of the block counts into for the last days: the block's
+// day, or the last of its days (a block of several, written in day order).
+static uint32_t block_last_day(const HistoryBlockState& block) {
+  return block.day_map.empty() ? kNoDay : block.day_map.back();
+}
+
+static void merge_node(StatsStore& store, Console& console, const HistoryBlockState& block,
+                       std::string_view key, FieldCursor& c) {
   look_up_node(store, console, key);
   if (store.ledger) ledger_node(store, store.nodes.current);
   NodeStats& node = store.nodes.current_record();
+  const uint32_t packets = node.packet_count;
   for (uint32_t* counter :
        {&node.echo_in, &node.echo_sent, &node.echo_dupes, &node.reserved_4, &node.reserved_5,
         &node.packet_bytes, &node.packet_count, &node.dest_bytes, &node.netmail_in,
         &node.netmail_out})
     *counter += next_number(c);
+  if (node.packet_count != packets && block_last_day(block) != kNoDay)
+    note_node_packet(store, store.nodes.current, block_last_day(block));
   while (c.p != c.end) {
     std::string_view tag = next_text(c);
     uint32_t count = next_number(c);
@@ -91,9 +101,12 @@ static void merge_area(StatsStore& store, Console& console, const HistoryBlockSt
   look_up_area(store, console, key);
   if (store.ledger) ledger_area(store, store.areas.current);
   AreaStats& area = store.areas.current_record();
-  area.echo_in += next_number(c);
-  area.echo_sent += next_number(c);
-  area.echo_dupes += next_number(c);
+  const uint32_t in = next_number(c), sent = next_number(c), dupes = next_number(c);
+  area.echo_in += in;
+  area.echo_sent += sent;
+  area.echo_dupes += dupes;
+  if ((in | sent | dupes) != 0 && block_last_day(block) != kNoDay)
+    note_area_traffic(store, area.number, block_last_day(block));
   // Column j goes to the block's j-th day; columns beyond its days are
   // dropped.
   size_t j = 0;
@@ -132,7 +145,7 @@ void merge_history_line(StatsStore& store, Console& console, HistoryBlockState& 
   switch (line[0]) {
     case '0': history_block_start(block); break;
     case '1': merge_day(store, console, block, key, c); break;
-    case '2': merge_node(store, console, key, c); break;
+    case '2': merge_node(store, console, block, key, c); break;
     case '3': merge_area(store, console, block, key, c); break;
     case '4': merge_hours(store, block, key, c); break;
     default: break;

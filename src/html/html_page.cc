@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "html/html_text.h"
+#include "html/page_parts.h"
+#include "html/compare_sections.h"
 #include "html/page_style.h"
 #include "html/svg_charts.h"
+#include "html/warnings_section.h"
 #include "reports/duration_text.h"
 #include "reports/figure_lists.h"
 #include "reports/percent.h"
@@ -17,30 +20,6 @@ constexpr size_t kLargestPairs = 1000;  // address and area pairs of the duplica
 
 // A share as the report columns show it, with its sign.
 std::string shown_percent(float share) { return percent_text(share) + "%"; }
-
-void cell(std::string& out, uint64_t value) {
-  out += "<td>";
-  out += std::to_string(value);
-  out += "</td>";
-}
-
-void text_cell(std::string& out, std::string_view text) {
-  out += "<td class=\"text\">";
-  append_escaped(out, text);
-  out += "</td>";
-}
-
-void row_head(std::string& out, std::string_view text) {
-  out += "<th scope=\"row\">";
-  append_escaped(out, text);
-  out += "</th>";
-}
-
-void column_head(std::string& out, std::string_view name, bool numeric) {
-  out += numeric ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\" class=\"text\">";
-  out += name;
-  out += "</th>";
-}
 
 bool numeric(FigureKind kind) {
   return kind == FigureKind::count || kind == FigureKind::optional_count ||
@@ -72,11 +51,12 @@ bool shown(Show show, bool outbound) { return show != Show::with_outbound || out
 // <thead> of the column that names the row, then of the figures' columns.
 template <typename Row, size_t N>
 void table_head(std::string& out, std::string_view row_name, const Column<Row> (&columns)[N],
-                bool outbound = false) {
+                bool outbound = false, bool compared = false) {
   out += "<thead><tr>";
   column_head(out, row_name, false);
   for (const Column<Row>& c : columns)
     if (shown(c.show, outbound)) column_head(out, c.figure->label, numeric(c.figure->kind()));
+  if (compared) previous_heads(out);
   out += "</tr></thead>\n";
 }
 
@@ -119,6 +99,7 @@ void figure_cells(std::string& out, const Column<Row> (&columns)[N], const Row& 
     switch (c.figure->kind()) {
       case FigureKind::text:
       case FigureKind::day:
+      case FigureKind::optional_day:
         text_cell(out, value.text);
         break;
       case FigureKind::marks:
@@ -146,22 +127,6 @@ void figure_cells(std::string& out, const Column<Row> (&columns)[N], const Row& 
         break;
     }
   }
-}
-
-void open_table(std::string& out, std::string_view label) {
-  out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"";
-  out += label;
-  out += "\"><table class=\"sortable\">\n";
-}
-
-void section_heading(std::string& out, std::string_view id, std::string_view title) {
-  out += "<section aria-labelledby=\"";
-  out += id;
-  out += "-h\">\n<h2 id=\"";
-  out += id;
-  out += "-h\">";
-  out += title;
-  out += "</h2>\n";
 }
 
 void figure(std::string& out, std::string_view label, const std::string& value,
@@ -201,31 +166,40 @@ void run_heading(std::string& out, const RunModel& run, const PageContext& conte
   out += "</time></p>\n</header>\n";
 }
 
-// A counter of the period's totals under the label of its day figure.
-void total_figure(std::string& out, const Figure<DateStats>& day_figure, const DateStats& totals,
-                  const std::string& note = std::string()) {
-  figure(out, day_figure.label, count_text(day_figure.value(totals).count), note);
+// With --compare, the change of a key figure after its note.
+std::string with_change(const std::string& note, const CompareModel& compare, uint32_t now,
+                        uint32_t before) {
+  if (!compare.compared) return note;
+  return note.empty() ? change_note(now, before) : note + " \xC2\xB7 " + change_note(now, before);
 }
 
-void key_figures(std::string& out, const RunModel& run) {
+// A counter of the period's totals under the label of its day figure.
+void total_figure(std::string& out, const Figure<DateStats>& day_figure, const DateStats& totals,
+                  const CompareModel& compare, const std::string& note = std::string()) {
+  uint32_t now = day_figure.value(totals).count;
+  figure(out, day_figure.label, count_text(now),
+         with_change(note, compare, now, day_figure.value(compare.run.totals).count));
+}
+
+void key_figures(std::string& out, const RunModel& run, const CompareModel& compare) {
   const DateStats& f = run.totals;
   section_heading(out, "figures", "Key figures");
   out += "<ul class=\"figures\">\n";
-  total_figure(out, figure_named(kDayFigures, "echo_in"), f);
+  total_figure(out, figure_named(kDayFigures, "echo_in"), f, compare);
   const uint32_t arrivals = f.echo_in + f.echo_dupes;
   float dupe_share = arrivals == 0 ? 0 : percent_of(f.echo_dupes, arrivals);
-  total_figure(out, figure_named(kDayFigures, "echo_dupes"), f,
+  total_figure(out, figure_named(kDayFigures, "echo_dupes"), f, compare,
                shown_percent(dupe_share) + " of arrivals");
-  total_figure(out, figure_named(kDayFigures, "echo_sent"), f);
-  total_figure(out, figure_named(kDayFigures, "packets"), f,
+  total_figure(out, figure_named(kDayFigures, "echo_sent"), f, compare);
+  total_figure(out, figure_named(kDayFigures, "packets"), f, compare,
                count_text(f.packet_bytes) + " bytes");
-  total_figure(out, figure_named(kDayFigures, "bundles"), f,
+  total_figure(out, figure_named(kDayFigures, "bundles"), f, compare,
                count_text(f.bundle_bytes) + " bytes");
-  total_figure(out, figure_named(kDayFigures, "netmail_in"), f);
-  total_figure(out, figure_named(kDayFigures, "netmail_out"), f);
-  total_figure(out, figure_named(kDayFigures, "runs"), f,
+  total_figure(out, figure_named(kDayFigures, "netmail_in"), f, compare);
+  total_figure(out, figure_named(kDayFigures, "netmail_out"), f, compare);
+  total_figure(out, figure_named(kDayFigures, "runs"), f, compare,
                duration_text(f.run_seconds) + " processing");
-  figure(out, "Days", count_text(run.days));
+  figure(out, "Days", count_text(run.days), with_change("", compare, run.days, compare.run.days));
   out += "</ul>\n</section>\n";
 }
 
@@ -256,18 +230,23 @@ void top_areas_section(std::string& out, const TrafficModel& traffic) {
   out += "</section>\n";
 }
 
-void traffic_section(std::string& out, const TrafficModel& traffic) {
+void traffic_section(std::string& out, const TrafficModel& traffic, const CompareModel& compare) {
   section_heading(out, "traffic", "EchoMail traffic");
   open_table(out, "EchoMail traffic by area");
   out += "<caption class=\"notes\">" + std::to_string(traffic.listed) +
          (traffic.listed == 1 ? " area" : " areas") + " with traffic</caption>\n";
-  table_head(out, kTrafficHead.label, kTrafficColumns);
+  table_head(out, kTrafficHead.label, kTrafficColumns, false, compare.compared);
   out += "<tbody>\n";
-  for (const AreaRow& area : traffic.rows) {
+  for (size_t i = 0; i < traffic.rows.size(); ++i) {
+    const AreaRow& area = traffic.rows[i];
     if (area.quiet) continue;
     out += "<tr>";
     row_head(out, kTrafficHead.value(area).text);
     figure_cells(out, kTrafficColumns, area);
+    if (compare.compared) {
+      const AreaRow* before = compare.area_before[i];
+      previous_cells(out, area.stats->echo_in, before ? before->stats->echo_in : 0);
+    }
     out += "</tr>\n";
   }
   out += "</tbody>\n<tfoot><tr><th scope=\"row\">All areas</th>";
@@ -276,7 +255,9 @@ void traffic_section(std::string& out, const TrafficModel& traffic) {
   cell(out, traffic.total_dupes);
   const uint32_t dupe_marked = traffic.dupe_marked;
   const uint32_t no_inbound_marked = traffic.no_inbound_marked;
-  out += "<td></td><td></td><td>100.00%</td><td></td></tr></tfoot>\n</table></div>\n";
+  out += "<td></td><td></td><td>100.00%</td><td></td>";
+  if (compare.compared) previous_cells(out, traffic.total_in, compare.traffic.total_in);
+  out += "</tr></tfoot>\n</table></div>\n";
   if (dupe_marked != 0 || no_inbound_marked != 0) {
     out += "<p class=\"notes\">";
     if (dupe_marked != 0)
@@ -304,21 +285,30 @@ void share_cell(std::string& out, float percent) {
   out += "</td>";
 }
 
-// A row of the network table; the totals row has no bar.
-void node_row(std::string& out, const NodeRow& row, bool outbound, bool totals) {
+// A row of the network table; the totals row has no bar. With --compare,
+// its packet bytes before and their change.
+void node_row(std::string& out, const NodeRow& row, bool outbound, bool totals,
+              const NodeRow* before = nullptr) {
   out += "<tr>";
   row_head(out, kNetworkHead.value(row).text);
   figure_cells(out, kNetworkColumns, row, outbound, totals);
+  if (before) previous_cells(out, row.stats->packet_bytes, before->stats->packet_bytes);
   out += "</tr>\n";
 }
 
-void network_section(std::string& out, const NetworkModel& network, bool outbound) {
+void network_section(std::string& out, const NetworkModel& network, bool outbound,
+                     const CompareModel& compare) {
   section_heading(out, "network", "Inbound distribution");
   open_table(out, "Inbound distribution by address");
-  table_head(out, kNetworkHead.label, kNetworkColumns, outbound);
+  table_head(out, kNetworkHead.label, kNetworkColumns, outbound, compare.compared);
   out += "<tbody>\n";
-  for (const NodeRow& node : network.rows)
-    if (node.listed) node_row(out, node, outbound, false);
+  for (size_t i = 0; i < network.rows.size(); ++i) {
+    if (!network.rows[i].listed) continue;
+    const NodeRow* before = nullptr;
+    if (compare.compared)
+      before = compare.node_before[i] ? compare.node_before[i] : &no_node_row();
+    node_row(out, network.rows[i], outbound, false, before);
+  }
   out += "</tbody>\n<tfoot>";
   NodeStats sums;
   sums.address = "Totals";
@@ -331,7 +321,11 @@ void network_section(std::string& out, const NetworkModel& network, bool outboun
   totals.stats = &sums;
   totals.share_percent = 100;
   totals.byte_share_percent = network.packet_bytes == 0 ? 0 : 100;
-  node_row(out, totals, outbound, true);
+  NodeStats sums_before;
+  sums_before.packet_bytes = compare.network.packet_bytes;
+  NodeRow totals_before;
+  totals_before.stats = &sums_before;
+  node_row(out, totals, outbound, true, compare.compared ? &totals_before : nullptr);
   out += "</tfoot>\n</table></div>\n</section>\n";
 }
 
@@ -474,13 +468,16 @@ std::string render_html_page(const ReportModel& model, const PageContext& contex
     out += "</time></p>\n</header>\n<p>No log data found.</p>\n";
   } else {
     run_heading(out, run, context);
-    key_figures(out, run);
+    warnings_section(out, model.last_days);
+    key_figures(out, run, model.compare);
     if (model.selected.runtime) daily_section(out, model.runtime);
     if (model.selected.traffic) {
       top_areas_section(out, model.traffic);
-      traffic_section(out, model.traffic);
+      traffic_section(out, model.traffic, model.compare);
+      if (model.compare.compared) rising_falling_section(out, model.compare);
     }
-    if (model.selected.network) network_section(out, model.network, context.show_outbound);
+    if (model.selected.network)
+      network_section(out, model.network, context.show_outbound, model.compare);
     if (model.selected.dupes) dupes_section(out, model.dupes);
     if (model.selected.zero) zero_section(out, model.zero);
     if (run.areas_loaded) unknown_section(out, run.unknown_areas);

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "json/compare_json.h"
 #include "json/json_figures.h"
 #include "json/json_trends.h"
+#include "json/silent_json.h"
 #include "platform/clock.h"
 #include "reports/figure_lists.h"
 
@@ -46,6 +48,8 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
     totals[std::string(figure->key)] = figure->value(run.totals).count;
   bool runtime = model.built && selected.runtime;
   totals["echo_sent_calc"] = runtime ? Json(model.runtime.calc_outbound) : Json(nullptr);
+  const CompareModel& compare = model.compare;
+  if (compare.compared) add_previous_of_totals(totals, compare, run);
   doc["totals"] = std::move(totals);
 
   Json days = Json::array();
@@ -55,7 +59,10 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json nodes = Json::array();
   if (model.built && selected.network)
-    for (const NodeRow& n : model.network.rows) nodes.push_back(node_object(n));
+    for (size_t i = 0; i < model.network.rows.size(); ++i) {
+      nodes.push_back(node_object(model.network.rows[i]));
+      if (compare.compared) add_previous_of_node(nodes.back(), compare, i, model.network.rows[i]);
+    }
   doc["nodes"] = std::move(nodes);
   if (model.built && selected.network)
     doc["nodes_total"] = Json{{"packet_bytes", model.network.packet_bytes},
@@ -69,7 +76,10 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
 
   Json areas = Json::array();
   if (model.built && selected.traffic)
-    for (const AreaRow& a : model.traffic.rows) areas.push_back(figure_object(kAreaFigures, a));
+    for (size_t i = 0; i < model.traffic.rows.size(); ++i) {
+      areas.push_back(figure_object(kAreaFigures, model.traffic.rows[i]));
+      if (compare.compared) add_previous_of_area(areas.back(), compare, i, model.traffic.rows[i]);
+    }
   doc["areas"] = std::move(areas);
   if (model.built && selected.traffic)
     doc["areas_total"] = Json{{"total", model.traffic.total_in},
@@ -81,5 +91,7 @@ std::string json_document(const ReportModel& model, const RunSettings& settings,
   doc["zero_traffic"] = model.built && selected.zero ? tag_list(model.zero.tags) : Json::array();
   doc["unknown_areas"] = run.areas_loaded ? tag_list(run.unknown_areas) : Json(nullptr);
   put_trends(doc, model.trends);
+  add_silent_lists(doc, model.last_days, model.built);
+  if (compare.compared) add_previous_period(doc, compare);
   return doc.dump(2) + "\n";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,8 @@ inline Json figure_json(FigureKind kind, const FigureValue& value) {
       return value.count;
     case FigureKind::optional_count:
       return value.known ? Json(value.count) : Json(nullptr);
+    case FigureKind::optional_day:
+      return value.known ? Json(valid_utf8(value.text)) : Json(nullptr);
     case FigureKind::percent:
       return shown_percent(value.percent);
     case FigureKind::flag:
@@ -42,6 +45,15 @@ Json figure_object(const Figure<Row> (&figures)[N], const Row& row) {
   for (const Figure<Row>& figure : figures)
     if (figure.in_data_outputs())
       object[std::string(figure.key)] = figure_json(figure.kind(), figure.value(row));
+  return object;
+}
+
+// The object of the figures `figures` of the row, in their order.
+template <typename Row>
+Json figure_object(const std::vector<const Figure<Row>*>& figures, const Row& row) {
+  Json object = Json::object();
+  for (const Figure<Row>* figure : figures)
+    object[std::string(figure->key)] = figure_json(figure->kind(), figure->value(row));
   return object;
 }
 

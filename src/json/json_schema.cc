@@ -21,6 +21,9 @@ Json figure_entry(FigureKind kind, std::string_view description) {
     case FigureKind::day:
       entry["$ref"] = "#/$defs/day_key";
       break;
+    case FigureKind::optional_day:
+      entry["oneOf"] = Json::array({Json{{"$ref", "#/$defs/day_key"}}, Json{{"type", "null"}}});
+      break;
     case FigureKind::count:
       entry["$ref"] = "#/$defs/count";
       break;
@@ -38,12 +41,50 @@ Json figure_entry(FigureKind kind, std::string_view description) {
   return entry;
 }
 
+// The entries of --compare's keys of an object whose compared figures are
+// `compared`: the figures over the period before, and the change of each.
+template <typename Row>
+void set_previous(Json& properties, const std::vector<const Figure<Row>*>& compared,
+                  std::initializer_list<const char*> counts) {
+  Json previous = Json::object();
+  Json change = Json::object();
+  Json required = Json::array();
+  Json change_entry = {{"oneOf", Json::array({Json{{"type", "number"}}, Json{{"type", "null"}}})}};
+  for (const Figure<Row>* figure : compared) {
+    required.push_back(figure->key);
+    previous[std::string(figure->key)] = figure_entry(figure->kind(), figure->description);
+    change[std::string(figure->key)] = change_entry;
+  }
+  for (const char* count : counts) {
+    required.push_back(count);
+    previous[count] = {{"$ref", "#/$defs/count"}};
+    change[count] = change_entry;
+  }
+  properties["previous"] = {
+      {"description", "With --compare: the same figures over the period before."},
+      {"type", "object"},
+      {"required", required},
+      {"additionalProperties", false},
+      {"properties", std::move(previous)}};
+  properties["change_percent"] = {
+      {"description",
+       "With --compare: the change of each figure from the period before, in percent, two "
+       "decimals; null where it was 0 before."},
+      {"type", "object"},
+      {"required", std::move(required)},
+      {"additionalProperties", false},
+      {"properties", std::move(change)}};
+}
+
 // Sets the required keys and the properties of an object's schema: the
 // figures, then the keys the writer adds after them (`extras`), whose
-// entries stay as the file has them.
+// entries stay as the file has them, then --compare's keys when `compared`
+// is given.
 template <typename Row>
 void set_object(Json& object, const std::vector<const Figure<Row>*>& figures,
-                std::initializer_list<const char*> extras = {}) {
+                std::initializer_list<const char*> extras = {},
+                const std::vector<const Figure<Row>*>* compared = nullptr,
+                std::initializer_list<const char*> compared_counts = {}) {
   Json required = Json::array();
   Json properties = Json::object();
   for (const Figure<Row>* figure : figures) {
@@ -54,6 +95,7 @@ void set_object(Json& object, const std::vector<const Figure<Row>*>& figures,
     required.push_back(extra);
     properties[extra] = object.at("properties").at(extra);
   }
+  if (compared) set_previous(properties, *compared, compared_counts);
   object["required"] = std::move(required);
   object["properties"] = std::move(properties);
 }
@@ -132,12 +174,15 @@ void lay_out(std::string& out, const Json& value, size_t indent, size_t column) 
 std::string schema_with_figures(std::string_view text) {
   Json schema = Json::parse(text);
   Json& properties = schema.at("properties");
-  set_object(properties.at("totals"), total_figures(), {"echo_sent_calc"});
+  const std::vector<const Figure<DateStats>*> totals = total_figures();
+  set_object(properties.at("totals"), totals, {"echo_sent_calc"}, &totals, {"days"});
   set_object(properties.at("days").at("items"), data_figures(kDayFigures));
   Json& node = properties.at("nodes").at("items");
-  set_object(node, data_figures(kNodeFigures), {"dupes"});
+  const std::vector<const Figure<NodeRow>*> node_compared = compared_figures(kNodeFigures);
+  set_object(node, data_figures(kNodeFigures), {"dupes"}, &node_compared);
   set_object(node.at("properties").at("dupes").at("items"), data_figures(kPairFigures));
-  set_object(properties.at("areas").at("items"), data_figures(kAreaFigures));
+  const std::vector<const Figure<AreaRow>*> area_compared = compared_figures(kAreaFigures);
+  set_object(properties.at("areas").at("items"), data_figures(kAreaFigures), {}, &area_compared);
   set_object(properties.at("months").at("items"), data_figures(kMonthFigures));
   set_object(properties.at("area_months").at("items"), data_figures(kAreaMonthFigures));
   set_object(properties.at("hours").at("items"), data_figures(kHourFigures));

@@ -6,6 +6,7 @@
 #include "platform/text_reader.h"
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
+#include "stats/last_days.h"
 #include "stats/record_merge.h"
 #include "stats/tables.h"
 
@@ -94,12 +95,16 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     area_day_counts(local, from, days);
     for (const DayCount& day : days)
       count_area_day(store, into, day_ids[day.day], day.count);
+    uint32_t last = area_traffic_day(local.last_days, from.number);
+    if (last != kNoDay) note_area_traffic(store, into.number, day_ids[last]);
   }
 
   for (int i = 0; i < local.nodes.count(); ++i) {
     int32_t place = maps.nodes[static_cast<size_t>(i)];
     if (store.ledger) ledger_node(store, place);
     add_node_counts(store.nodes.at(place), local.nodes.at(i));
+    uint32_t last = node_packet_day(local.last_days, i);
+    if (last != kNoDay) note_node_packet(store, place, day_ids[last]);
   }
   // The run's tag numbers of the areas' tags, taken in the order of first
   // use, so that the run's tag pool is in the order of first use over the

@@ -5,6 +5,7 @@
 #include "log/next_word.h"
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
+#include "stats/last_days.h"
 #include "stats/tables.h"
 #include "stats/text_scan.h"
 
@@ -205,6 +206,7 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   if (!scan_number_after(at, " S=", size)) {
     look_up_local_node(store, console, state);
     ++current_node(store).packet_count;
+    note_node_packet(store, store.nodes.current, store.dates.current_record().id);
     return false;
   }
   DateStats& d = current_day(store);
@@ -220,6 +222,7 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   NodeStats& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
+  note_node_packet(store, store.nodes.current, d.id);
   return true;
 }
 
@@ -275,6 +278,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   count_area_day(store, area, d.id, in);
   area.echo_sent += sent;
   area.echo_dupes += dupes;
+  if ((in | sent | dupes) != 0) note_area_traffic(store, area.number, d.id);
 
   d.echo_in += in;
   d.echo_sent += sent;

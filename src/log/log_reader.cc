@@ -263,19 +263,31 @@ void read_log_file(Console& console, StatsStore& stats, const LogStageInput& inp
 // into an unnamed file first and read as a file, so that its position
 // tells a later run the same text again; it is whole once its writer is
 // done, so no line of it waits for a next run.
+static int copy_of_standard_input(Console& console, char* block, size_t block_size,
+                                  CopyOutcome& copy) {
+  std::string folder = temporary_folder();
+  int fd = open_unnamed_file(folder);
+  if (fd >= 0) copy = copy_into(0, fd, block, block_size);
+  int error = fd < 0 ? errno : copy.error;
+  if (fd < 0 || copy.write_failed || !seek_file(fd, 0))
+    fatal(console, "cannot copy standard input into %s: %s\n", folder.c_str(),
+          std::strerror(error != 0 ? error : errno));
+  return fd;
+}
+
 static void read_standard_input(LogStage& stage, char* block, size_t block_size,
                                 ParallelCounts& counts) {
   Console& console = stage.console;
   console_info(console, "\rreading log file %s\n", kStandardInputName);
   if (stage.input.settings.write_history) {
-    std::string folder = temporary_folder();
-    int fd = open_unnamed_file(folder);
     CopyOutcome copy;
-    if (fd >= 0) copy = copy_into(0, fd, block, block_size);
-    int error = fd < 0 ? errno : copy.error;
-    if (fd < 0 || copy.write_failed || !seek_file(fd, 0))
-      fatal(console, "cannot copy standard input into %s: %s\n", folder.c_str(),
-            std::strerror(error != 0 ? error : errno));
+    int fd = stage.input.standard_input_copy >= 0
+                 ? stage.input.standard_input_copy
+                 : copy_of_standard_input(console, block, block_size, copy);
+    if (stage.input.standard_input_copy >= 0) {
+      if (!seek_file(fd, 0)) fatal(console, "cannot read standard input again\n");
+      copy.bytes = open_file_size(fd);
+    }
     LogFileRead read;
     read.path = kStandardInputName;
     read.size = copy.bytes;
@@ -287,8 +299,18 @@ static void read_standard_input(LogStage& stage, char* block, size_t block_size,
     }
     return;
   }
+  // Read as it comes, unless it is kept for a later reading (which then
+  // reads the copy the same way).
+  int fd = 0;
+  CopyOutcome copy;
+  if (stage.input.standard_input_copy >= 0) {
+    fd = stage.input.standard_input_copy;
+    if (!seek_file(fd, 0)) fatal(console, "cannot read standard input again\n");
+  } else if (stage.input.keep_standard_input) {
+    fd = copy_of_standard_input(console, block, block_size, copy);
+  }
   ByteSource source;
-  byte_source_plain(source, 0);
+  byte_source_plain(source, fd);
   LogFileState state = file_state(stage);
   stage.read.unparsed.first_line = 1;
   read_log_source(stage, source, state, kStandardInputName, -1, 0, nullptr, block, block_size,
@@ -296,8 +318,11 @@ static void read_standard_input(LogStage& stage, char* block, size_t block_size,
   stage.resumed = state.resumed;
   LogFileRead read;
   read.path = kStandardInputName;
-  read.read_failed = source.failed;
+  read.read_failed = source.failed || copy.read_failed;
   read.period_left_out = state.period_left_out;
+  if (fd != 0) read.copy_fd = fd;
+  if (copy.read_failed)
+    console_print(console, "log file %s could not be read to its end\n", kStandardInputName);
   stage.read.logs.push_back(std::move(read));
 }
 

@@ -30,6 +30,11 @@ struct LogStageInput {
   // Finishing a killed run's night deleted logs: a pattern that matches
   // nothing then ends no run.
   bool logs_deleted_by_journal = false;
+  // Standard input is read again by a later reading of the same logs: it
+  // is copied into an unnamed file (LogFileRead::copy_fd) as it is read;
+  // a reading again takes it from `standard_input_copy` when that is set.
+  bool keep_standard_input = false;
+  int standard_input_copy = -1;
 };
 
 // What the log stage gives besides the tables it fills.

@@ -6,15 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "reports/percent.h"
+
 enum class FigureKind : uint8_t {
   text,            // a tag or an address, as another system wrote it
   day,             // a day key, year-month-day
+  optional_day,    // a day that may be unknown: null in JSON, an empty CSV field
   count,           // an unsigned 32-bit counter
   optional_count,  // a counter that may be unknown: null in JSON, an empty CSV field
   percent,         // a share in percent, shown with two decimals
@@ -34,7 +38,7 @@ struct FigureValue {
   uint32_t count = 0;     // count, optional_count
   float percent = 0;
   bool flag = false;
-  bool known = true;      // optional_count: false when unknown
+  bool known = true;      // optional_count, optional_day: false when unknown
 };
 
 // {text, count, percent, flag, known}
@@ -109,6 +113,21 @@ consteval const Figure<Row>& figure_named(const Figure<Row> (&list)[N], std::str
   throw "no figure of that key";
 }
 
+// Whether --compare sets the figure's value over the period before beside
+// it: the counts and shares of the data outputs.
+template <typename Row>
+bool compared_figure(const Figure<Row>& figure) {
+  return figure.in_data_outputs() &&
+         (figure.kind() == FigureKind::count || figure.kind() == FigureKind::percent);
+}
+
+// A compared figure's value as a number: a share as every output shows it,
+// with two decimals, so that its change is the change of what is shown.
+inline double figure_number(FigureKind kind, const FigureValue& value) {
+  if (kind == FigureKind::percent) return std::strtod(percent_text(value.percent).c_str(), nullptr);
+  return static_cast<double>(value.count);
+}
+
 // The figures the JSON document, the CSV files and the schema hold, in the
 // list's order.
 template <typename Row, size_t N>
@@ -116,5 +135,14 @@ std::vector<const Figure<Row>*> data_figures(const Figure<Row> (&list)[N]) {
   std::vector<const Figure<Row>*> figures;
   for (const Figure<Row>& figure : list)
     if (figure.in_data_outputs()) figures.push_back(&figure);
+  return figures;
+}
+
+// The compared figures of a list, in its order.
+template <typename Row, size_t N>
+std::vector<const Figure<Row>*> compared_figures(const Figure<Row> (&list)[N]) {
+  std::vector<const Figure<Row>*> figures;
+  for (const Figure<Row>& figure : list)
+    if (compared_figure(figure)) figures.push_back(&figure);
   return figures;
 }

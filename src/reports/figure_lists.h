@@ -28,6 +28,14 @@ inline constexpr FigureField<AreaDupes> of_pair = member_field<AreaDupes, Member
 
 inline FigureValue day_key(const DateStats& day) { return figure_value(std::string_view(day.date)); }
 
+// A row's last day, unknown when it has none.
+template <typename Row>
+FigureValue last_day(const Row& row) {
+  FigureValue value = figure_value(std::string_view(row.last_day));
+  value.known = !row.last_day.empty();
+  return value;
+}
+
 // The markers of the text report's last two columns, without their spaces.
 inline FigureValue area_marks(const AreaRow& row) {
   constexpr std::string_view kMarks[] = {"", "#", "!", "!#"};
@@ -81,6 +89,10 @@ inline constexpr Figure<NodeRow> kNodeFigures[] = {
      of_node<&NodeRow::share_percent>},
     {"byte_share_percent", "Share of bytes", "Its share of packet bytes, whatever the order.",
      of_node<&NodeRow::byte_share_percent>, FigureRole::page_only},
+    {"last_day", "",
+     "The last day it sent a packet, of everything the run read whatever the period; null when "
+     "it sent none.",
+     {FigureKind::optional_day, &last_day<NodeRow>}},
 };
 
 inline constexpr Figure<AreaRow> kAreaFigures[] = {
@@ -106,6 +118,10 @@ inline constexpr Figure<AreaRow> kAreaFigures[] = {
      of_area<&AreaRow::quiet>},
     {"marks", "Notes", "The text report's markers: ! for duplicates, # for no inbound traffic.",
      {FigureKind::marks, &area_marks}, FigureRole::page_only},
+    {"last_day", "",
+     "The last day it had inbound, sent or duplicate messages, of everything the run read "
+     "whatever the period; null when none (an area only the areas file names).",
+     {FigureKind::optional_day, &last_day<AreaRow>}},
 };
 
 // An address's duplicates in one area; the address is the node's.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -22,6 +23,9 @@ struct NodeRow {
   float byte_share_percent = 0;  // its share of packet bytes, whatever the order
   bool listed = false;        // the report shows it (it has inbound traffic)
   DupeAreaList dupes;  // its duplicates by area, in the order they were first seen
+  // The last day it sent a packet, of everything the run read (whatever the
+  // period); empty for none.
+  std::string last_day;
 };
 
 struct NetworkModel {

@@ -2,7 +2,9 @@
 // the run did not select (-r) leaves its part empty and `selected` false.
 #pragma once
 
+#include "reports/compare_model.h"
 #include "reports/duplicate_model.h"
+#include "reports/last_days_model.h"
 #include "reports/network_model.h"
 #include "reports/run_model.h"
 #include "reports/runtime_model.h"
@@ -30,4 +32,6 @@ struct ReportModel {
   // Made for --trends and for the outputs that hold the trends (JSON, CSV,
   // page); `built` false otherwise.
   TrendsModel trends;
+  CompareModel compare;      // --compare: the period before
+  LastDaysModel last_days;   // the last days of the links and areas
 };

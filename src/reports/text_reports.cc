@@ -21,7 +21,7 @@ void write_text_reports(ReportContext& out, const ReportModel& model) {
   if (selected.dupes) duplicate_report(out, model.dupes);
   if (selected.traffic) traffic_report(out, model.traffic);
   if (selected.zero) zero_traffic_report(out, model.zero);
-  if (out.settings.trends) trends_report(out, model.trends);
+  if (out.settings.trends) trends_report(out, model.trends, model.compare, model.last_days);
   message_end_part(out);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/run_settings.h"
@@ -29,6 +30,10 @@ struct AreaRow {
   bool quiet = false;       // at or below the zero traffic threshold: the report leaves it out
   char dupe_marker = ' ';        // '!' when it has duplicates
   char no_inbound_marker = ' ';  // '#' when it has no inbound but other traffic
+  // The last day it had inbound, sent or duplicate messages, of everything
+  // the run read (whatever the period); empty for none (an area only the
+  // areas file names).
+  std::string last_day;
 };
 
 struct TrafficModel {

@@ -9,9 +9,14 @@
 
 #include "base/console.h"
 #include "output/report_context.h"
+#include "reports/compare_model.h"
+#include "reports/last_days_model.h"
 #include "reports/trends_model.h"
 
-void trends_report(ReportContext& out, const TrendsModel& model);
+// `compare` (--compare) and `last_days` give the rising and falling areas
+// and the silent links and dead areas.
+void trends_report(ReportContext& out, const TrendsModel& model, const CompareModel& compare,
+                   const LastDaysModel& last_days);
 // The console lines about the figures of the trends (also for a run
 // without text).
 void trends_note(Console& console, const TrendsModel& model);
@@ -33,6 +38,8 @@ void trends_column_heads(ReportContext& out, std::span<const TrendsColumn> colum
 void trends_months_section(ReportContext& out, const TrendsModel& model);
 void trends_hours_section(ReportContext& out, const TrendsModel& model);
 void trends_weekdays_section(ReportContext& out, const TrendsModel& model);
+void trends_compare_section(ReportContext& out, const CompareModel& compare);
+void trends_silent_section(ReportContext& out, const LastDaysModel& last_days);
 
 // A space and a bar of `width` characters at the most for `value` of
 // `largest` (at least one for a value that is not 0); empty for 0.

@@ -96,6 +96,14 @@ void complete(CommandLine& line) {
     s.period_selected = 1;
     s.period_first = line.period.dates.first;
     s.period_last = line.period.dates.last;
+    bool range = line.period.kind == PeriodChoice::Kind::range;
+    s.period_open_first = range && !line.period.has_from;
+    s.period_open_last = range && !line.period.has_to;
+    if (line.period.kind == PeriodChoice::Kind::name && line.period.before_known) {
+      s.previous_named = 1;
+      s.previous_first = line.period.before.first;
+      s.previous_last = line.period.before.last;
+    }
   }
   // Without -o and -m the report goes to its file, unless another output
   // was asked for.

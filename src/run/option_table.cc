@@ -348,6 +348,18 @@ void take_top(CommandLine& line, OptionValue value) {
   else line.settings.top_rows = static_cast<uint32_t>(count);
 }
 
+void take_compare(CommandLine& line, OptionValue) { line.settings.compare = 1; }
+
+// A link or an area is named as silent after this many days at most: a
+// hundred years of them.
+constexpr int64_t kMostSilentDays = 36525;
+
+void take_silent_days(CommandLine& line, OptionValue value) {
+  int64_t days = parse_count(value.text, false, kMostSilentDays);
+  if (days < 0) refuse_value(line, "silent-days", value.text);
+  else line.settings.silent_days = static_cast<uint32_t>(days);
+}
+
 using F = ValueForm;
 
 const Option kOptions[] = {
@@ -398,6 +410,10 @@ const Option kOptions[] = {
     {0, "html", F::required, take_html, "FILE", "Write the statistics page (- stdout)."},
     {0, "top", F::required, take_top, "N", "Only the first N rows of the longer reports."},
     {0, "trends", F::none, take_trends, "", "The trends report after the five: months, hours."},
+    {0, "compare", F::none, take_compare, "",
+     "Show the period before beside the period."},
+    {0, "silent-days", F::required, take_silent_days, "N",
+     "Name links and areas silent N days or more (7)."},
 };
 
 constexpr size_t kSwitchCount = 19;

@@ -14,6 +14,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "reports/previous_and_last_days.h"
 #include "reports/report_stage.h"
 #include "run/banner.h"
 #include "run/command_line.h"
@@ -21,6 +22,7 @@
 #include "run/log_refusals.h"
 #include "run/publication.h"
 #include "run/run_journal.h"
+#include "run/trend_readings.h"
 #include "stats/day_ledger.h"
 #include "stats/tables.h"
 
@@ -83,6 +85,7 @@ int run_program(RunState& run, int argc, const char* const* argv) {
   if (!settings.read_history || settings.log_file_given) {
     LogStageInput input{settings, run.period, run.earlier.positions, run.started_seconds,
                         run.dead_journals.logs_deleted};
+    input.keep_standard_input = trend_readings_wanted(settings);
     run.logs = read_logs(run.console, run.stats, input);
     // The finishing above deleted every log there was: they were the killed
     // run's night, just published, and this run has none of its own (an
@@ -95,6 +98,11 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     run.stats.ledger = nullptr;
   }
   order_dates(run.stats);
+  if (trend_readings_wanted(settings)) {
+    TrendReadingInput again{settings, run.stats, run.logs, run.earlier.positions,
+                            run.started_seconds, run.dead_journals.logs_deleted};
+    read_for_trends(run.console, again, run.trends);
+  }
   // From here the outputs are made under temporary names; their console
   // lines are printed as they are published.
   console_hold(run.console);
@@ -107,9 +115,11 @@ int run_program(RunState& run, int argc, const char* const* argv) {
     run.areas = load_areas(run.console, run.stats, settings.areas_file, settings.log_file,
                            std::span<char>(run.line_buffer.get(), kLineBufferSize));
   }
-  if (run.stats.dates.count() > 0)
+  if (run.stats.dates.count() > 0) {
     run.model = build_report_model(run.console, run.stats, settings, run.areas.loaded);
-  else
+    add_previous_and_last_days(run.model, run.stats, readings_beside(run.trends, settings),
+                               settings);
+  } else
     console_print(run.console, "No log data found!\n");
   run.outputs = make_outputs(run.console, settings, run.model, run.started);
   Night night{settings,           run.outputs,        run.logs.unparsed, run.logs.logs,

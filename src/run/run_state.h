@@ -15,6 +15,7 @@
 #include "render/output_stage.h"
 #include "reports/report_model.h"
 #include "run/run_journal.h"
+#include "run/trend_readings.h"
 #include "stats/day_ledger.h"
 #include "stats/stats_store.h"
 
@@ -36,6 +37,7 @@ struct RunState {
   DayBlocks day_blocks;             // -l: the blocks made of it while the reading goes on
   PendingBlocks pending_blocks;     // -l: the run's blocks, until the commit
   AreasRead areas;                  // what the areas stage came to
+  TrendReadings trends;             // the history and logs read again beside the run's tables
   ReportModel model;                // the reports of the run, once computed
   MadeOutputs outputs;              // the outputs made, until they are published
 };

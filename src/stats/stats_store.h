@@ -13,6 +13,7 @@
 #include "stats/day_counts.h"
 #include "stats/day_hours.h"
 #include "stats/key_index.h"
+#include "stats/last_days.h"
 
 constexpr int kAreaCapacity = 4096;
 constexpr int kNodeCapacity = 4096;
@@ -143,6 +144,7 @@ struct StatsStore {
   std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
   DailyCounts daily;  // the messages tossed into each area by day
   DayHours hours;     // each day's echomail and runs by hour
+  LastDays last_days;  // the last day each address sent a packet and each area had traffic
   // The run's tables day by day, for the history (day_ledger.h); none for a
   // run that appends no history, and for a part of a log.
   DayLedger* ledger = nullptr;

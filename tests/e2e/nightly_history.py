@@ -16,7 +16,7 @@ day, every week, the month (--period last-month) and the whole span; and
 -i over the whole history with one run over all the logs. Every run has
 TZ=UTC, LC_ALL=C and standard input closed.
 """
-import datetime, gzip, os, random, re, shutil, subprocess, sys, tempfile
+import datetime, gzip, json, os, random, re, shutil, subprocess, sys, tempfile
 
 BINARY = os.path.realpath(sys.argv[1])
 START = datetime.datetime(1994, 1, 1)
@@ -195,6 +195,34 @@ def lines_of_days(log, first, last):
 
 OUTPUTS = ['-oR.RPT', '--json', 'R.JSON', '--csv', 'CSV', '--trends']
 
+# The last days of the links and areas are of everything a run read,
+# whatever its period: a run over the history with a period sees the
+# history's later days too, one over the period's lines alone does not.
+EVERYTHING_READ = ('silent_until', 'silent_links', 'dead_areas')
+
+
+def period_own(name, data):
+    """An output without what it says of the days outside the period."""
+    if data is None:
+        return data
+    if name == 'R.JSON':
+        doc = json.loads(data)
+        for key in EVERYTHING_READ:
+            doc.pop(key, None)
+        for row in doc['nodes'] + doc['areas']:
+            row.pop('last_day', None)
+        return json.dumps(doc, indent=2).encode()
+    if name == 'R.RPT':
+        # The trends report's last section, its silent links and dead areas.
+        return re.split(rb'\n (?:Links and areas|No link or area) silent ', data)[0]
+    if name in ('CSV/nodes.csv', 'CSV/areas.csv'):
+        lines = data.split(b'\r\n')
+        at = lines[0].split(b',').index(b'last_day')
+        # No cell of these files holds a comma, but in quotes.
+        return b'\r\n'.join(b','.join(c for i, c in enumerate(l.split(b',')) if i != at)
+                             for l in lines if l)
+    return data
+
 
 def compare(root, history, what, period_args, first, last, log):
     """-i with the period against one run over the period's lines."""
@@ -213,7 +241,8 @@ def compare(root, history, what, period_args, first, last, log):
     got, want = files_of(history, ['R.RPT', 'R.JSON', 'CSV']), files_of(cut, ['R.RPT', 'R.JSON', 'CSV'])
     check(what + ': files', sorted(got), sorted(want))
     for name in want:
-        check('%s: %s' % (what, name), got.get(name), want[name])
+        check('%s: %s' % (what, name), period_own(name, got.get(name)),
+              period_own(name, want[name]))
     for name in ['R.RPT', 'R.JSON']:
         os.unlink(os.path.join(history, name))
     shutil.rmtree(os.path.join(history, 'CSV'))

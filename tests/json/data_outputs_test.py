@@ -208,7 +208,8 @@ def compare_csv(doc, folder):
     nodes = rows("nodes.csv")
     check(len(nodes) == len(doc["nodes"]), "nodes.csv rows")
     for r, n in zip(nodes, doc["nodes"]):
-        same = all(str(n[k]) == r[k] for k in r if k not in ("share_percent", "listed"))
+        same = all(("" if n[k] is None else str(n[k])) == r[k]
+                   for k in r if k not in ("share_percent", "listed"))
         same = same and float(r["share_percent"]) == n["share_percent"]
         same = same and r["listed"] == ("true" if n["listed"] else "false")
         check(same, "nodes.csv %s" % r["address"])
@@ -219,6 +220,7 @@ def compare_csv(doc, folder):
         same = same and float(r["share_percent"]) == a["share_percent"]
         same = same and r["links"] == ("" if a["links"] is None else str(a["links"]))
         same = same and r["quiet"] == ("true" if a["quiet"] else "false")
+        same = same and r["last_day"] == (a["last_day"] or "")
         check(same, "areas.csv %s" % r["tag"])
     dupes = [(r["address"], r["area"], int(r["count"])) for r in rows("dupes.csv")]
     expected = sorted((n["address"], d["area"], d["count"]) for n in doc["nodes"] for d in n["dupes"])

@@ -128,7 +128,8 @@ TEST_F(FigureListsTest, EveryOutputNamesTheFiguresOfTheLists) {
             labels(kPairFigures, {std::string(figure_named(kNodeFigures, "address").label)}));
   EXPECT_EQ(key_figure_labels(page), labels(kDayFigures));
 
-  // The schema describes those keys, each required.
+  // The schema describes those keys, each required, and the keys --compare
+  // adds to the objects of addresses, areas and totals.
   Json schema = Json::parse(read_file(std::string(CAIRNLOG_SOURCE_DIR) + "/doc/cairnlog.schema.json"));
   const Json& properties = schema["properties"];
   const Json& node = properties["nodes"]["items"];
@@ -136,16 +137,20 @@ TEST_F(FigureListsTest, EveryOutputNamesTheFiguresOfTheLists) {
     const char* name;
     const Json& object;
     Names keys;
+    bool compared;
   } described[] = {
-      {"days", properties["days"]["items"], keys(doc["days"][0])},
-      {"nodes", node, keys(doc["nodes"][0])},
-      {"node dupes", node["properties"]["dupes"]["items"], keys(doc["nodes"][0]["dupes"][0])},
-      {"areas", properties["areas"]["items"], keys(doc["areas"][0])},
-      {"totals", properties["totals"], keys(doc["totals"])},
+      {"days", properties["days"]["items"], keys(doc["days"][0]), false},
+      {"nodes", node, keys(doc["nodes"][0]), true},
+      {"node dupes", node["properties"]["dupes"]["items"], keys(doc["nodes"][0]["dupes"][0]),
+       false},
+      {"areas", properties["areas"]["items"], keys(doc["areas"][0]), true},
+      {"totals", properties["totals"], keys(doc["totals"]), true},
   };
   for (const Described& d : described) {
     SCOPED_TRACE(d.name);
-    EXPECT_EQ(keys(d.object["properties"]), d.keys);
+    Names all = d.keys;
+    if (d.compared) all.insert(all.end(), {"previous", "change_percent"});
+    EXPECT_EQ(keys(d.object["properties"]), all);
     EXPECT_EQ(d.object["required"].get<Names>(), d.keys);
   }
 }

@@ -23,10 +23,12 @@ struct TrendsReportTest : ReportTest {
     hours.echo_in[hour] = in;
     hours.runs[hour] = 1;
   }
+  CompareModel compare;
+  LastDaysModel last_days;
   std::string report() {
     order_dates(run.stats);
     run_model();
-    trends_report(out, build_trends_model(run.stats, true));
+    trends_report(out, build_trends_model(run.stats, true), compare, last_days);
     return finish_report();
   }
   // The lines from the first that begins with `from`, `count` of them.
@@ -91,7 +93,8 @@ TEST_F(TrendsReportTest, MonthsHoursAndWeekdays) {
       " Thursday      1         20        20       1 ******************************",
   };
   EXPECT_EQ(lines_from(lines, " WEEKDAY", 6), weekdays);
-  EXPECT_EQ(lines.back(), " Sunday        0          0         0       0");
+  EXPECT_EQ(lines_from(lines, " Sunday", 1),
+            std::vector<std::string>{" Sunday        0          0         0       0"});
   EXPECT_TRUE(console.ends_with("\nhours not known for 1 days\n")) << console;
 }
 
@@ -130,6 +133,55 @@ TEST_F(TrendsReportTest, PagingInMessageMode) {
   EXPECT_FALSE(file_exists(run.settings.message_dir + "4.msg"));
   // The report file is not broken.
   EXPECT_EQ(text.find("continued"), std::string::npos);
+}
+
+// With --compare the rising and falling areas, then the silent links and
+// dead areas, the longest silent first; a text from another system is shown
+// with its control characters as '?'.
+TEST_F(TrendsReportTest, RisingFallingAndSilent) {
+  add_day("1994-03-30", 10, 2);
+  compare.compared = true;
+  compare.first_day = "1994-02-28";
+  compare.last_day = "1994-03-29";
+  compare.complete = true;
+  compare.rising = {{"GROW.ING", 120, 100}, {"NEW\x01" "AREA", 7, 0}};
+  compare.falling = {};
+  last_days.silent_days = 7;
+  last_days.end_day = "1994-03-30";
+  last_days.silent_links = {{"2:250/9", "1994-01-30", 59}};
+  last_days.dead_areas = {{"OLD.AREA", "1993-12-31", 89}, {"QUIET", "1994-03-20", 10}};
+  std::vector<std::string> lines = split_lines(report(), '\n');
+  std::vector<std::string> want = {
+      " Inbound echomail against the period before, 1994-02-28 to 1994-03-29.",
+      "",
+      " AREAS RISING MOST           INBOUND     BEFORE     CHANGE    PERCENT",
+      " ======================== ========== ========== ========== ==========",
+      " GROW.ING                        120        100        +20    +20.00%",
+      " NEW?AREA                          7          0         +7        new",
+      "",
+      " No area fell.",
+      "",
+      " Links and areas silent for 7 days or more up to 1994-03-30:",
+      "",
+      " SILENT LINKS             LAST PACKET    DAYS",
+      " ======================== ============ ======",
+      " 2:250/9                  1994-01-30       59",
+      "",
+      " DEAD AREAS               LAST TRAFFIC   DAYS",
+      " ======================== ============ ======",
+      " OLD.AREA                 1993-12-31       89",
+      " QUIET                    1994-03-20       10",
+  };
+  EXPECT_EQ(lines_from(lines, " Inbound echomail against", want.size()), want);
+  EXPECT_EQ(lines.back(), want.back());
+
+  // Without --compare, and with nothing silent.
+  compare = CompareModel{};
+  last_days.silent_links.clear();
+  last_days.dead_areas.clear();
+  lines = split_lines(report(), '\n');
+  EXPECT_TRUE(lines_from(lines, " Inbound echomail against", 1).empty());
+  EXPECT_EQ(lines.back(), " No link or area silent for 7 days or more up to 1994-03-30.");
 }
 
 }  // namespace
