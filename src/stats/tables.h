@@ -9,6 +9,10 @@
 #include "base/console.h"
 #include "stats/stats_store.h"
 
+// Brings the tables' indexes up to date, for lookups by number (their
+// interners and places) that go around the calls below.
+void refresh_indexes(StatsStore& store);
+
 bool find_area(StatsStore& store, std::string_view tag);
 void add_area(StatsStore& store, Console& console, std::string_view tag);
 bool find_node(StatsStore& store, std::string_view address);
