@@ -247,6 +247,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     return false;
   }
 
+  for (const LogChunk& chunk : chunks) {
+    if (chunk.by_pieces == UnusualText::nul) count_by_pieces(counts, PieceCountWhy::nul);
+    if (chunk.by_pieces == UnusualText::ctrl_z) count_by_pieces(counts, PieceCountWhy::ctrl_z);
+  }
   // The text ends at the first Ctrl-Z.
   bool ctrl_z = false;
   for (size_t k = 0; k < chunks.size(); ++k) {
