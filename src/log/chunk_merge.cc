@@ -147,7 +147,8 @@ void merge_counts(StatsStore& store, const PartTables& local, const KeyMaps& map
     uint32_t area = word >> 12 & 0xfff;
     uint32_t& tag = tags[area];
     if (tag == kNoTag)
-      tag = dupe_tag_number(store, store.areas.index.keys->text(local.areas.ids[area]));
+      tag = area_dupe_tag_number(store, store.areas.at(maps.areas[area]),
+                                 store.areas.index.keys->text(local.areas.ids[area]));
     batch[n++] = DupeAddition{static_cast<uint32_t>(maps.nodes[word & 0xfff]), tag, count};
     if (n == kBatch) {
       add_dupe_counts_of_tags(store, batch, n);

@@ -53,7 +53,32 @@ void start_part(PartTables& part, RunKeys& keys, PartPlaces& places) {
   part.dates.ids.reserve(places.last_dates);
 }
 
-void end_part(const PartTables& part) {
+// The filed days of the part and its areas' last days, by area in the
+// order filed.
+static void group_days_by_area(PartTables& part) {
+  struct Filed {
+    uint32_t area, day, count;
+  };
+  std::vector<Filed> filed;
+  for_each_part_day(part, [&](uint32_t area, uint32_t day, uint32_t count) {
+    filed.push_back(Filed{area, day, count});
+  });
+  for (PartArea& area : part.areas.records) area.day_in = 0;
+  std::vector<uint32_t> start(part.areas.records.size() + 1, 0);
+  for (const Filed& f : filed) ++start[f.area + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<Filed> grouped(filed.size());
+  for (const Filed& f : filed) grouped[start[f.area]++] = f;
+  part.filed_days.clear();
+  for (const Filed& f : grouped) {
+    put_varint(part.filed_days, f.area);
+    put_varint(part.filed_days, f.day);
+    put_varint(part.filed_days, f.count);
+  }
+}
+
+void end_part(PartTables& part) {
+  group_days_by_area(part);
   PartPlaces& places = *part.places;
   places.last_areas = part.areas.records.size();
   places.last_nodes = part.nodes.records.size();

@@ -115,9 +115,11 @@ struct PartTables {
 };
 
 // Starts the tables of a new part, of the places' next number; and ends
-// one, for the part after it.
+// one: its filed days, its areas' last days among them, are put in the
+// order of the areas (for the merge, which then takes an area's days
+// together), and its room is noted for the part after it.
 void start_part(PartTables& part, RunKeys& keys, PartPlaces& places);
-void end_part(const PartTables& part);
+void end_part(PartTables& part);
 
 // Whether the next line, whatever keys it names, leaves room for them in
 // the interner.

@@ -10,6 +10,15 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+// The bits set in `x`, without the library call a compiler makes of a
+// population count for processors that may lack the instruction.
+inline int64_t bits_set(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int64_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 void note(TextCounts& counts, UnusualText why) {
   if (counts.unusual == UnusualText::none) counts.unusual = why;
 }
@@ -85,8 +94,8 @@ void count_text(TextCounts& counts, const char* p, size_t n, int64_t piece) {
       counts.dropped_returns += (returned & (lf & -lf)) != 0;
     }
     uint64_t rest = lf & (lf - 1);
-    counts.line_feeds += std::popcount(rest);
-    counts.dropped_returns += std::popcount(returned & rest);
+    counts.line_feeds += bits_set(rest);
+    if (returned & rest) counts.dropped_returns += bits_set(returned & rest);
     counts.since_line_feed = std::countl_zero(lf);
   }
 #endif

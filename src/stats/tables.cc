@@ -229,13 +229,17 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
   add_noted_dupe_entry(store, node_index, intern_tag(store.dupe_tags, tag), count);
 }
 
-void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
-                         uint32_t count) {
+uint32_t area_dupe_tag_number(StatsStore& store, AreaStats& area, std::string_view tag) {
   const std::vector<std::string>& tags = store.dupe_tags.tags;
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
     area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
-  add_noted_dupe_entry(store, node_index, static_cast<uint32_t>(area.dupe_tag), count);
+  return static_cast<uint32_t>(area.dupe_tag);
+}
+
+void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
+                         uint32_t count) {
+  add_noted_dupe_entry(store, node_index, area_dupe_tag_number(store, area, tag), count);
 }
 
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {

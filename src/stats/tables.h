@@ -67,6 +67,10 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count);
 
+// The number of `tag`, the tag of `area` folded to upper case, in the
+// store's tag pool, added when it is new; the area remembers it.
+uint32_t area_dupe_tag_number(StatsStore& store, AreaStats& area, std::string_view tag);
+
 // The number of `tag` in the store's tag pool, added when it is new; and the
 // addition of `count` duplicates under a tag number to a node's list.
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag);
