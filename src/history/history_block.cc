@@ -38,12 +38,10 @@ void put_block_header(std::string& out, std::string_view date, uint64_t records,
   out += kHistoryProgramName;
   out.push_back(',');
   put_number(out, records);
-  if (places > 1) {
-    out.push_back(',');
-    put_number(out, place);
-    out.push_back('/');
-    put_number(out, places);
-  }
+  out.push_back(',');
+  put_number(out, place);
+  out.push_back('/');
+  put_number(out, places);
   out.push_back('\n');
 }
 

@@ -8,6 +8,7 @@
 #include "html/compare_sections.h"
 #include "html/page_style.h"
 #include "html/svg_charts.h"
+#include "html/trends_sections.h"
 #include "html/warnings_section.h"
 #include "reports/duration_text.h"
 #include "reports/figure_lists.h"
@@ -203,9 +204,15 @@ void key_figures(std::string& out, const RunModel& run, const CompareModel& comp
   out += "</ul>\n</section>\n";
 }
 
-void daily_section(std::string& out, const RuntimeModel& runtime) {
+// Over a long period the months are charted, and the days listed below.
+void daily_section(std::string& out, const RuntimeModel& runtime, const TrendsModel& trends) {
   section_heading(out, "daily", "Daily traffic");
-  append_daily_chart(out, runtime.days);
+  if (runtime.days.size() > kMostDaysCharted && !trends.months.empty()) {
+    append_monthly_chart(out, trends);
+    append_daily_table(out, runtime.days);
+  } else {
+    append_daily_chart(out, runtime.days);
+  }
   out += "</section>\n";
 }
 
@@ -470,7 +477,9 @@ std::string render_html_page(const ReportModel& model, const PageContext& contex
     run_heading(out, run, context);
     warnings_section(out, model.last_days);
     key_figures(out, run, model.compare);
-    if (model.selected.runtime) daily_section(out, model.runtime);
+    if (model.selected.runtime) daily_section(out, model.runtime, model.trends);
+    if (!model.trends.months.empty()) append_months_section(out, model.trends);
+    if (model.trends.hours_counted) append_hours_section(out, model.trends);
     if (model.selected.traffic) {
       top_areas_section(out, model.traffic);
       traffic_section(out, model.traffic, model.compare);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "html/html_text.h"
+#include "html/svg_draw.h"
 
 namespace {
 
@@ -27,53 +28,6 @@ constexpr size_t kBarLabelCharacters = 48;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-void append_number(std::string& out, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string_view s = text;
-  if (s.size() > 2 && s.substr(s.size() - 2) == ".0") s.remove_suffix(2);
-  out += s;
-}
-
-struct Attribute {
-  const char* name;
-  double value;
-};
-
-// "<tag class="cls" name="value" ..." without the closing bracket.
-void open_element(std::string& out, const char* tag, const char* cls,
-                  std::initializer_list<Attribute> attributes) {
-  out += '<';
-  out += tag;
-  out += " class=\"";
-  out += cls;
-  out += '"';
-  for (const Attribute& attribute : attributes) {
-    out += ' ';
-    out += attribute.name;
-    out += "=\"";
-    append_number(out, attribute.value);
-    out += '"';
-  }
-}
-
-void append_rect(std::string& out, const char* cls, double x, double y, double w, double h) {
-  open_element(out, "rect", cls, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
-  out += "/>";
-}
-
-void append_text(std::string& out, const char* cls, double x, double y, std::string_view text) {
-  open_element(out, "text", cls, {{"x", x}, {"y", y}});
-  out += '>';
-  out += text;
-  out += "</text>";
-}
-
-void append_line(std::string& out, const char* cls, double x1, double y1, double x2, double y2) {
-  open_element(out, "line", cls, {{"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}});
-  out += "/>";
-}
 
 bool digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
@@ -205,6 +159,11 @@ void append_daily_chart(std::string& out, const std::vector<const DateStats*>& d
   out += "<figcaption>Inbound echomail per day: <span class=\"legend\"><span class=\"key in\" "
          "aria-hidden=\"true\">\xE2\x96\xA0</span> inbound</span> <span class=\"legend\">"
          "<span class=\"key dupe\" aria-hidden=\"true\">\xE2\x96\xA0</span> duplicates</span></figcaption>\n";
+  append_daily_table(out, days);
+  out += "</figure>\n";
+}
+
+void append_daily_table(std::string& out, const std::vector<const DateStats*>& days) {
   out += "<details><summary>The daily figures as a table</summary>\n<div class=\"scroll\">"
          "<table class=\"sortable\"><thead><tr><th scope=\"col\" class=\"text\">Day</th>"
          "<th scope=\"col\" class=\"num\">Inbound</th>"
@@ -215,7 +174,7 @@ void append_daily_chart(std::string& out, const std::vector<const DateStats*>& d
     out += "</th><td>" + std::to_string(day->echo_in) + "</td><td>" +
            std::to_string(day->echo_dupes) + "</td></tr>\n";
   }
-  out += "</tbody></table></div></details>\n</figure>\n";
+  out += "</tbody></table></div></details>\n";
 }
 
 void append_bar_chart(std::string& out, std::string_view id, std::string_view title,

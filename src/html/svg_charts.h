@@ -13,6 +13,8 @@
 // Stacked columns of inbound echomail and duplicates, one per day, with a
 // count axis and date labels.
 void append_daily_chart(std::string& out, const std::vector<const DateStats*>& days);
+// The daily figures as a table in a <details>.
+void append_daily_table(std::string& out, const std::vector<const DateStats*>& days);
 
 struct ChartBar {
   std::string label;

@@ -88,5 +88,5 @@ TEST_F(HistoryBlockTest, HeaderNamesItsPlaceAmongSeveral) {
   std::string text;
   put_block_header(text, history_date(when), 0, 1, 1);
   put_block_header(text, history_date(when), 17, 2, 3);
-  EXPECT_EQ(text, "\n0,1,2005-01-09,CAIRNLog v1.0,0\n\n0,1,2005-01-09,CAIRNLog v1.0,17,2/3\n");
+  EXPECT_EQ(text, "\n0,1,2005-01-09,CAIRNLog v1.0,0,1/1\n\n0,1,2005-01-09,CAIRNLog v1.0,17,2/3\n");
 }

@@ -52,7 +52,7 @@ TEST_F(HistoryWriterTest, AppendsOneBlockPerRunToTheFileOfAnyCase) {
   EXPECT_EQ(out, "writing to history file (" + lower + ")\n" + "writing to history file (" +
                      lower + ")\n");
   const std::string block =
-      "\n0,1,2026-12-21,CAIRNLog v1.0,2\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+      "\n0,1,2026-12-21,CAIRNLog v1.0,2,1/1\n1,1994-01-17,20865,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
       "3,ECHO,0,0,0,4\n";
   EXPECT_EQ(read_file(dir.file("cairnlog.dat")), "earlier\n" + block + block);
   EXPECT_FALSE(file_exists(dir.file("CAIRNLOG.DAT")));

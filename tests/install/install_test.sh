@@ -35,7 +35,7 @@ check_tree() {
   [ -x "$bin" ] || fail "$label: no executable $bin"
   [ -f "$page" ] || fail "$label: no manual page $page"
   gzip -dc "$page" | cmp -s - "$source/doc/cairnlog.1" || fail "$label: $page is not doc/cairnlog.1"
-  for doc in README.md copyright changelog.gz doc/cairnlog-page.png; do
+  for doc in README.md copyright changelog.gz doc/cairnlog-page.png doc/cairnlog-trends.png; do
     [ -f "$docdir/$doc" ] || fail "$label: no $docdir/$doc"
   done
   for example in CAIRN.LOG AREAS.BBS; do
