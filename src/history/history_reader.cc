@@ -12,6 +12,7 @@
 #include "platform/path.h"
 #include "platform/text_reader.h"
 #include "stats/day_ledger.h"
+#include "stats/tables.h"
 
 // Characters of one line piece: longer lines arrive in pieces, each merged
 // as a line of its own.
@@ -185,6 +186,7 @@ HistoryMerge read_history_file(Console& console, StatsStore& stats, DaySelection
   file.drop_held();
   close_file(fd);
   file.merge.files_read = 1;
+  settle_dupe_lists(stats);
   return file.merge;
 }
 

@@ -1,6 +1,7 @@
 #include "log/chunk_merge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/text_reader.h"
@@ -28,45 +29,73 @@ bool interpret_range(MergeContext& context, int64_t from, int64_t to) {
 
 namespace {
 
-// Positions in the run's tables of a segment's keys, by their numbers there.
+// Positions in the run's tables of a segment's keys, by their places there.
 struct KeyMaps {
   std::vector<int32_t> dates, areas, nodes;
 };
 
+// The place in the run's tables of the key numbered `id`: -1 until known.
+int32_t& run_place(std::vector<int32_t>& places, int32_t id) {
+  size_t at = static_cast<size_t>(id);
+  if (places.size() <= at) places.resize(at + 1, -1);
+  return places[at];
+}
+
 // The segment's console lines and first-seen keys in line order, with the
-// run's tables deciding what is new.
+// run's tables deciding what is new (a key met before is in them).
 void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& maps) {
   StatsStore& store = context.store;
-  const StatsStore& local = *segment.store;
+  const PartTables& local = *segment.part;
+  RunPlaces& places = context.places;
   for (const ChunkEvent& event : segment.events) {
+    size_t j = static_cast<size_t>(event.index);
     switch (event.kind) {
       case ChunkEventKind::progress:
-        show_progress(context.console, event.value, context.progress.size);
+        show_progress(context.console, segment.progress[j], context.progress.size);
         break;
-      case ChunkEventKind::date:
-        look_up_date(store, context.console, local.dates.at(event.index).date);
-        maps.dates[static_cast<size_t>(event.index)] = store.dates.current;
+      case ChunkEventKind::date: {
+        int32_t& at = run_place(places.dates, local.dates.ids[j]);
+        if (at < 0) {
+          look_up_date(store, context.console, local.dates.at(event.index).date);
+          at = store.dates.current;
+        }
+        maps.dates[j] = at;
         break;
-      case ChunkEventKind::area:
-        look_up_area(store, context.console, std::string_view(local.areas.at(event.index).tag));
-        maps.areas[static_cast<size_t>(event.index)] = store.areas.current;
+      }
+      case ChunkEventKind::area: {
+        int32_t id = local.areas.ids[j];
+        int32_t& at = run_place(places.areas, id);
+        if (at < 0) {
+          look_up_area(store, context.console, context.keys->areas.text(id));
+          at = store.areas.current;
+        }
+        maps.areas[j] = at;
         break;
-      case ChunkEventKind::node:
-        look_up_node(store, context.console, local.nodes.at(event.index).address);
-        maps.nodes[static_cast<size_t>(event.index)] = store.nodes.current;
+      }
+      case ChunkEventKind::node: {
+        int32_t& at = run_place(places.nodes, local.nodes.ids[j]);
+        if (at < 0) {
+          look_up_node(store, context.console, local.nodes.at(event.index).address);
+          at = store.nodes.current;
+        }
+        maps.nodes[j] = at;
         break;
-      case ChunkEventKind::text:
-        console_write(context.console,
-                      std::string_view(segment.texts).substr(static_cast<size_t>(event.index),
-                                                            static_cast<size_t>(event.value)));
+      }
+      case ChunkEventKind::text: {
+        uint32_t length = 0;
+        std::memcpy(&length, segment.texts.data() + j, sizeof length);
+        console_write(context.console, std::string_view(segment.texts).substr(j + sizeof length,
+                                                                             length));
         break;
+      }
     }
   }
 }
 
 // The run's ledger of days notes each record before it changes; a part of
 // a run that keeps one holds one day (chunk_parse.h).
-void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& maps) {
+void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& local,
+                  const KeyMaps& maps) {
   for (int j = 0; j < local.dates.count(); ++j) {
     int32_t day = maps.dates[static_cast<size_t>(j)];
     if (store.ledger) {
@@ -76,7 +105,7 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     add_date_counts(store.dates.at(day), local.dates.at(j));
   }
 
-  // The run's numbers of the part's days, by the part's numbers of them.
+  // The run's numbers of the part's days, by the part's places of them.
   std::vector<uint32_t> day_ids(static_cast<size_t>(local.dates.count()));
   for (int j = 0; j < local.dates.count(); ++j)
     day_ids[static_cast<size_t>(local.dates.at(j).id)] =
@@ -85,19 +114,16 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
     uint32_t id = local.dates.at(j).id;
     add_day_hours(store.hours, day_ids[id], local.hours, id);
   }
-  std::vector<DayCount> days;
   for (int i = 0; i < local.areas.count(); ++i) {
-    const AreaStats& from = local.areas.at(i);
     int32_t place = maps.areas[static_cast<size_t>(i)];
     if (store.ledger) ledger_area(store, place);
-    AreaStats& into = store.areas.at(place);
-    add_area_counts(into, from);
-    area_day_counts(local, from, days);
-    for (const DayCount& day : days)
-      count_area_day(store, into, day_ids[day.day], day.count);
-    uint32_t last = area_traffic_day(local.last_days, from.number);
-    if (last != kNoDay) note_area_traffic(store, into.number, day_ids[last]);
+    add_area_counts(store.areas.at(place), local.areas.at(i));
+    uint32_t last = area_traffic_day(local.last_days, i);
+    if (last != kNoDay) note_area_traffic(store, store.areas.at(place).number, day_ids[last]);
   }
+  for_each_part_day(local, [&](uint32_t area, uint32_t day, uint32_t count) {
+    count_area_day(store, store.areas.at(maps.areas[area]), day_ids[day], count);
+  });
 
   for (int i = 0; i < local.nodes.count(); ++i) {
     int32_t place = maps.nodes[static_cast<size_t>(i)];
@@ -111,33 +137,46 @@ void merge_counts(StatsStore& store, const StatsStore& local, const KeyMaps& map
   // whole file.
   constexpr uint32_t kNoTag = UINT32_MAX;
   std::vector<uint32_t> tags(static_cast<size_t>(local.areas.count()), kNoTag);
-  for (auto p = local.dupe_additions.begin(); p != local.dupe_additions.end(); ++p) {
-    uint32_t word = *p;
+  // In batches, each pair's slot fetched ahead.
+  constexpr size_t kBatch = 256;
+  DupeAddition batch[kBatch];
+  size_t n = 0;
+  const std::vector<uint32_t>& additions = local.dupe_additions;
+  for (size_t k = 0; k < additions.size(); ++k) {
+    uint32_t word = additions[k];
     uint32_t count = word >> 24;
-    if (count == kDupeCountEscape) count = *++p;
+    if (count == kDupeCountEscape) count = additions[++k];
     uint32_t area = word >> 12 & 0xfff;
     uint32_t& tag = tags[area];
-    if (tag == kNoTag) tag = dupe_tag_number(store, local.areas.at(static_cast<int>(area)).tag);
-    add_dupe_count_of_tag(store, maps.nodes[word & 0xfff], tag, count);
+    if (tag == kNoTag) tag = dupe_tag_number(store, keys.areas.text(local.areas.ids[area]));
+    batch[n++] = DupeAddition{static_cast<uint32_t>(maps.nodes[word & 0xfff]), tag, count};
+    if (n == kBatch) {
+      add_dupe_counts_of_tags(store, batch, n);
+      n = 0;
+    }
   }
+  add_dupe_counts_of_tags(store, batch, n);
 }
 
 }  // namespace
 
 bool merge_segment(MergeContext& context, LogSegment& segment) {
   if (!interpret_range(context, segment.start, segment.head_end)) return false;
-  if (!segment.store) return true;
+  if (!segment.part) return true;
   StatsStore& store = context.store;
-  const StatsStore& local = *segment.store;
+  const PartTables& local = *segment.part;
 
   KeyMaps maps;
   maps.dates.assign(static_cast<size_t>(local.dates.count()), 0);
   maps.areas.assign(static_cast<size_t>(local.areas.count()), 0);
   maps.nodes.assign(static_cast<size_t>(local.nodes.count()), 0);
   // The day of the run end line that closed the head.
-  if (!maps.dates.empty()) maps.dates[0] = store.dates.current;
+  if (!maps.dates.empty()) {
+    maps.dates[0] = store.dates.current;
+    run_place(context.places.dates, local.dates.ids[0]) = store.dates.current;
+  }
   replay_events(context, segment, maps);
-  merge_counts(store, local, maps);
+  merge_counts(store, *context.keys, local, maps);
 
   if (local.dates.count() > 0)
     store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];

@@ -10,12 +10,6 @@
 
 namespace {
 
-void drop_indexes(StatsStore& store) {
-  store.areas.index = KeyIndex{};
-  store.nodes.index = KeyIndex{};
-  store.dates.index = KeyIndex{};
-}
-
 // A chunk's console ends a run by throwing; the segment is then left to
 // the merge, which meets the same end in order.
 struct SegmentAbandoned {};
@@ -23,8 +17,9 @@ struct SegmentAbandoned {};
 
 class ChunkParser {
  public:
-  ChunkParser(ChunkResult& result, int64_t start, const DaySelection* period, bool days_apart)
-      : result_(result), piece_start_(start), days_apart_(days_apart) {
+  ChunkParser(ChunkWorker& worker, ChunkResult& result, int64_t start)
+      : worker_(worker), result_(result), piece_start_(start) {
+    const DaySelection* period = worker.period;
     console_.capture = &captured_;
     console_.capture_err = &captured_;
     console_.end_run = abandon_segment;
@@ -41,18 +36,23 @@ class ChunkParser {
   // falls due at it.
   void take(const TextPiece& piece, bool due, int64_t after, const LogProgress& progress) {
     InOrderWhy why;
-    if (segment_ && segment_->store && segment_ends_before(*segment_->store, piece.text, why)) {
+    if (segment_ && segment_->part && segment_ends_before(*segment_->part, piece.text, why)) {
       count_in_order(result_.counts, why);
-      if (why == InOrderWhy::over_budget) over_budget_ = true;
+      if (why == InOrderWhy::over_budget || why == InOrderWhy::table_near_full)
+        rest_in_order_ = true;
       close_segment(piece_start_, progress_before(progress, piece.counted, due));
       segment_ = nullptr;
     }
     if (!segment_) open_segment(piece_start_);
-    if (!segment_->store) {
-      if (!over_budget_ && line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
+    if (!segment_->part) {
+      if (!rest_in_order_ && line_sets_context(piece.text, state_.period ? &selection_ : nullptr))
         start_rest(piece, after);
     } else {
-      if (due) segment_->events.push_back({ChunkEventKind::progress, 0, progress.bytes_read});
+      if (due) {
+        segment_->events.push_back(
+            {ChunkEventKind::progress, static_cast<int32_t>(segment_->progress.size())});
+        segment_->progress.push_back(progress.bytes_read);
+      }
       interpret(piece);
     }
     piece_start_ = after;
@@ -66,28 +66,27 @@ class ChunkParser {
   void finish(int64_t chunk_end, const LogProgress& progress, bool failed) {
     bool short_read = failed || result_.segments.empty();
     if (!segment_) open_segment(piece_start_);
-    if (short_read) drop_store(InOrderWhy::read_error);
+    if (short_read) drop_part(InOrderWhy::read_error);
     close_segment(short_read ? chunk_end : piece_start_, progress);
     result_.counts.segments = static_cast<int64_t>(result_.segments.size());
   }
 
  private:
-  // True, with why, when the store of the segment could not take the line
+  // True, with why, when the tables of the segment could not take the line
   // exactly.
-  bool segment_ends_before(const StatsStore& store, std::string_view text, InOrderWhy& why) const {
-    if (!room_for_line(store)) {
+  bool segment_ends_before(const PartTables& part, std::string_view text, InOrderWhy& why) const {
+    if (!room_for_part_line(part)) {
       why = InOrderWhy::table_near_full;
       return true;
     }
-    if (closed_bytes_ + segment_held_bytes(*segment_, key_texts_, true) + kMostLineBytes >
-        kChunkBudgetBytes) {
+    if (closed_bytes_ + segment_held_bytes(*segment_) + kMostLineBytes > kChunkBudgetBytes) {
       why = InOrderWhy::over_budget;
       return true;
     }
-    if (!state_.period && !days_apart_) return false;
+    if (!state_.period && !worker_.days_apart) return false;
     std::string_view key;
     if (!run_line_day(text, key)) return false;
-    if (days_apart_ && !same_day_key(key, store.dates.at(0).date)) {
+    if (worker_.days_apart && !same_day_key(key, part.dates.at(0).date)) {
       why = InOrderWhy::new_day;
       return true;
     }
@@ -102,104 +101,99 @@ class ChunkParser {
     segment_ = &result_.segments.back();
     segment_->start = start;
     segment_->head_end = start;
-    dropped_ = over_budget_;  // the rest of a chunk past its budget is read in order
-    key_texts_ = 0;
+    dropped_ = rest_in_order_;  // counted where the rest of the chunk began
   }
 
   // Closes the segment at `end`, where the progress stands at `progress`.
   void close_segment(int64_t end, const LogProgress& progress) {
     segment_->end = end;
-    // The merge looks nothing up in the segment's tables.
-    if (segment_->store) drop_indexes(*segment_->store);
-    if (!segment_->store) {
+    if (segment_->part) end_part(*segment_->part);
+    if (!segment_->part) {
       segment_->head_end = end;
       if (!dropped_) count_in_order(result_.counts, InOrderWhy::no_run_end);
     }
     segment_->progress_at_end = progress;
     segment_->after = log_part_end(state_);
-    closed_bytes_ += segment_held_bytes(*segment_, key_texts_, false);  // its indexes dropped
+    closed_bytes_ += segment_held_bytes(*segment_);
   }
 
   // The segment is left whole to the merge, up to its next run end line
-  // that counts, where a new store may begin.
-  void drop_store(InOrderWhy why) {
+  // that counts, where new tables may begin.
+  void drop_part(InOrderWhy why) {
     count_in_order(result_.counts, why);
     dropped_ = true;
-    segment_->store.reset();
+    segment_->part.reset();
     segment_->events.clear();
+    segment_->progress.clear();
     segment_->texts.clear();
     captured_.clear();
   }
 
   // The rest of the segment begins after a run end line that counts, from
-  // the state that line leaves: its day in a store of the segment's own.
+  // the state that line leaves: its day in tables of the segment's own.
   void start_rest(const TextPiece& piece, int64_t after) {
     segment_->head_end = after;
     try {
-      segment_->store.reset(new StatsStore);
-      segment_->store->part_of_log = true;
-      start_after_context_line(*segment_->store, console_, state_, piece.text);
+      segment_->part.reset(new PartTables);
+      start_part(*segment_->part, *worker_.keys, worker_.places);
+      start_after_context_line(*segment_->part, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      drop_store(InOrderWhy::run_ended);
+      drop_part(InOrderWhy::run_ended);
     } catch (const std::bad_alloc&) {
-      drop_store(InOrderWhy::memory);
+      drop_part(InOrderWhy::memory);
     }
     captured_.clear();
-    if (!segment_->store) return;
-    dates_ = segment_->store->dates.count();
-    areas_ = segment_->store->areas.count();
-    nodes_ = segment_->store->nodes.count();
+    if (!segment_->part) return;
+    dates_ = segment_->part->dates.count();
+    areas_ = segment_->part->areas.count();
+    nodes_ = segment_->part->nodes.count();
   }
 
   void interpret(const TextPiece& piece) {
-    StatsStore& store = *segment_->store;
+    PartTables& part = *segment_->part;
     try {
-      interpret_log_line(store, console_, state_, piece.text);
+      interpret_part_line(part, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
-      drop_store(InOrderWhy::run_ended);
+      drop_part(InOrderWhy::run_ended);
       return;
     } catch (const std::bad_alloc&) {
-      drop_store(InOrderWhy::memory);
+      drop_part(InOrderWhy::memory);
       return;
     }
-    if (store.dates.count() != dates_ || store.areas.count() != areas_ ||
-        store.nodes.count() != nodes_ || !captured_.empty())
-      record_events(store);
+    if (part.dates.count() != dates_ || part.areas.count() != areas_ ||
+        part.nodes.count() != nodes_ || !captured_.empty())
+      record_events(part);
   }
 
   // What the line added and printed, in the order the line did it: a new
   // day first (its run line names it before anything else), then the text,
   // then areas and addresses (which print nothing).
-  void record_events(const StatsStore& store) {
+  void record_events(const PartTables& store) {
     std::vector<ChunkEvent>& events = segment_->events;
     if (store.dates.count() != dates_) {
-      events.push_back({ChunkEventKind::date, dates_, 0});
+      events.push_back({ChunkEventKind::date, dates_});
       dates_ = store.dates.count();
     }
     if (!captured_.empty()) {
-      events.push_back({ChunkEventKind::text, static_cast<int32_t>(segment_->texts.size()),
-                        static_cast<int64_t>(captured_.size())});
+      events.push_back({ChunkEventKind::text, static_cast<int32_t>(segment_->texts.size())});
+      uint32_t length = static_cast<uint32_t>(captured_.size());
+      segment_->texts.append(reinterpret_cast<const char*>(&length), sizeof length);
       segment_->texts.append(captured_);
       captured_.clear();
     }
-    for (; areas_ < store.areas.count(); ++areas_) {
-      events.push_back({ChunkEventKind::area, areas_, 0});
-      key_texts_ += key_text_bytes(store.areas.at(areas_).tag);
-    }
-    for (; nodes_ < store.nodes.count(); ++nodes_) {
-      events.push_back({ChunkEventKind::node, nodes_, 0});
-      key_texts_ += key_text_bytes(store.nodes.at(nodes_).address);
-    }
+    for (; areas_ < store.areas.count(); ++areas_)
+      events.push_back({ChunkEventKind::area, areas_});
+    for (; nodes_ < store.nodes.count(); ++nodes_)
+      events.push_back({ChunkEventKind::node, nodes_});
   }
 
+  ChunkWorker& worker_;
   ChunkResult& result_;
   int64_t piece_start_;           // where the next piece begins
-  bool days_apart_;               // a store holds one day (the run keeps its days apart)
   LogSegment* segment_ = nullptr;
-  bool dropped_ = false;          // the segment's store was dropped: it is read in order
-  bool over_budget_ = false;      // the parts held what a chunk may: the rest is read in order
+  bool dropped_ = false;          // the segment's tables were dropped: it is read in order
+  bool rest_in_order_ = false;    // the rest of the chunk is read in order
   size_t closed_bytes_ = 0;       // what the closed segments hold (chunk_budget.h)
-  size_t key_texts_ = 0;          // key_text_bytes of the open segment's keys
   LogFileState state_;
   DaySelection selection_;
   LogPeriodFilter filter_;
@@ -210,14 +204,15 @@ class ChunkParser {
 
 }  // namespace
 
-void parse_chunk(int fd, const LogChunk& chunk, LogProgress start, const DaySelection* period,
-                 bool days_apart, char* block, size_t block_size, ChunkResult& result) {
+void parse_chunk(ChunkWorker& worker, int fd, const LogChunk& chunk, LogProgress start,
+                 ChunkResult& result) {
   result.segments.clear();
   result.segments.reserve(4);
   result.counts = ParallelCounts{};
-  ChunkParser parser(result, chunk.start, period, days_apart);
+  ChunkParser parser(worker, result, chunk.start);
   TextReader reader;
-  text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
+  text_reader_start_range(reader, fd, worker.block, worker.block_size, kLogPieceLength,
+                          chunk.start, chunk.end);
   LogProgress progress = start;
   for_each_piece(reader, progress, [&](const TextPiece& piece, bool due) {
     parser.take(piece, due, text_reader_position(reader), progress);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "log/next_word.h"
+#include "log/part_tables.h"
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
 #include "stats/last_days.h"
@@ -21,13 +22,6 @@ constexpr uint32_t kLongestRunSeconds = 20864;
 
 // The address that receives packets and echomail of no stated origin.
 constexpr std::string_view kLocalNode = "local/unk";
-
-// The most keys one line adds to each table: a packet line names its
-// destination and its origin, an area line its area and maybe "local/unk",
-// a run begin or end line its day.
-constexpr int kMostNewAreasOfLine = 1;
-constexpr int kMostNewNodesOfLine = 2;
-constexpr int kMostNewDatesOfLine = 1;
 
 // The words of a line after the first, taken as they are needed.
 struct LineWords {
@@ -107,17 +101,29 @@ AreaStats& current_area(StatsStore& store) {
   if (store.ledger) ledger_area(store, store.areas.current);
   return store.areas.current_record();
 }
+// A part read on a worker keeps no ledger: it is merged day by day.
+DateStats& current_day(PartTables& part) { return part.dates.current_record(); }
+PartNode& current_node(PartTables& part) { return part.nodes.current_record(); }
+PartArea& current_area(PartTables& part) { return part.areas.current_record(); }
+
+// A run line named the current day, which it counts into whatever its time.
+void day_named(StatsStore& store) {
+  if (store.ledger) ledger_day(store);
+}
+void day_named(PartTables&) {}
 
 // The day a resumed log's position left, entered into the tables once a
 // line counts into it.
-void enter_pending_day(StatsStore& store, Console& console, LogFileState& state) {
+template <typename Tables>
+void enter_pending_day(Tables& store, Console& console, LogFileState& state) {
   if (!state.resumed.day_pending) return;
   state.resumed.day_pending = false;
   look_up_date(store, console, state.resumed.day_key);
 }
 
 // A node the line names, made the current one.
-void look_up_named_node(StatsStore& store, Console& console, LogFileState& state,
+template <typename Tables>
+void look_up_named_node(Tables& store, Console& console, LogFileState& state,
                         std::string_view address) {
   state.resumed.node_pending = false;
   look_up_node(store, console, address);
@@ -125,7 +131,8 @@ void look_up_named_node(StatsStore& store, Console& console, LogFileState& state
 
 // The origin of the packet being tossed, for a line that counts into it:
 // the node a resumed log's position left, entered now, or the current one.
-NodeStats& origin_node(StatsStore& store, Console& console, LogFileState& state) {
+template <typename Tables>
+auto& origin_node(Tables& store, Console& console, LogFileState& state) {
   if (state.resumed.node_pending)
     look_up_named_node(store, console, state, state.resumed.node_address);
   return current_node(store);
@@ -134,7 +141,8 @@ NodeStats& origin_node(StatsStore& store, Console& console, LogFileState& state)
 // Makes "local/unk" the current node. Nodes are only added while logs are
 // read, so the position where it was found stays right; it is checked all
 // the same.
-void look_up_local_node(StatsStore& store, Console& console, LogFileState& state) {
+template <typename Tables>
+void look_up_local_node(Tables& store, Console& console, LogFileState& state) {
   state.resumed.node_pending = false;
   int32_t at = state.local_node;
   if (at >= 0 && at < store.nodes.count() && store.nodes.at(at).address == kLocalNode) {
@@ -146,31 +154,35 @@ void look_up_local_node(StatsStore& store, Console& console, LogFileState& state
 }
 
 // The node an area line charges: the packet's origin, else "local/unk".
-NodeStats& area_line_node(StatsStore& store, Console& console, LogFileState& state) {
+template <typename Tables>
+auto& area_line_node(Tables& store, Console& console, LogFileState& state) {
   if (state.context.origin_known) return origin_node(store, console, state);
   look_up_local_node(store, console, state);
   return current_node(store);
 }
 
 // A run begin or end line: the day of the lines after it.
-void run_line(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+template <typename Tables>
+void run_line(Tables& store, Console& console, LogFileState& state, LineWords& words) {
   state.context.origin_known = false;
   state.resumed.day_pending = false;
   take_second_and_third(words);
   look_up_date(store, console, words.second);
-  if (store.ledger) ledger_day(store);  // a day named and counted into, whatever its time
+  day_named(store);
   record_time_of_day(store, words.third);
 }
 
 // A run begin line: the run counts in its hour, which is the hour of the
 // lines of the run.
-void run_begin(StatsStore& store, Console& console, LogFileState& state, LineWords& words) {
+template <typename Tables>
+void run_begin(Tables& store, Console& console, LogFileState& state, LineWords& words) {
   run_line(store, console, state, words);
   store.hours.hour = hour_of_time(words.third);
   count_hour_run(store.hours, current_day(store).id);
 }
 
-void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords& words,
+template <typename Tables>
+void run_end(Tables& store, Console& console, LogFileState& state, LineWords& words,
              std::string_view line) {
   run_line(store, console, state, words);
   DateStats& d = current_day(store);
@@ -195,7 +207,8 @@ void run_end(StatsStore& store, Console& console, LogFileState& state, LineWords
 
 // Counts a packet line; true when it named the packet's origin, which is
 // then the current node. `counted` tells whether it counted anything.
-bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
+template <typename Tables>
+bool inbound_packet(Tables& store, Console& console, LogFileState& state,
                     std::string_view line, bool& counted) {
   ScanCursor at;
   if (!find_literal(line, ".PKT ", at)) return false;
@@ -219,14 +232,15 @@ bool inbound_packet(StatsStore& store, Console& console, LogFileState& state,
   }
   if (!find_literal(line, " O=", at) || !scan_word_after(at, " O=", address)) return false;
   look_up_named_node(store, console, state, address);
-  NodeStats& origin = current_node(store);
+  auto& origin = current_node(store);
   origin.packet_bytes += size;
   ++origin.packet_count;
   note_node_packet(store, store.nodes.current, d.id);
   return true;
 }
 
-bool mail_bundle(StatsStore& store, Console& console, LogFileState& state, std::string_view line) {
+template <typename Tables>
+bool mail_bundle(Tables& store, Console& console, LogFileState& state, std::string_view line) {
   ScanCursor at;
   uint32_t bytes = 0;
   if (!find_literal(line, "; ", at) || !scan_number_after(at, "; ", bytes)) return false;
@@ -241,7 +255,8 @@ bool mail_bundle(StatsStore& store, Console& console, LogFileState& state, std::
 constexpr std::string_view kEchoMailWord = "EchoMail: ";
 
 // True when the line counted.
-bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
+template <typename Tables>
+bool echomail_area(Tables& store, Console& console, LogFileState& state,
                    LineWords& words) {
   if (words.end - words.p > static_cast<ptrdiff_t>(kEchoMailWord.size()) &&
       same_bytes(words.p, kEchoMailWord.data(), kEchoMailWord.size()) &&
@@ -272,7 +287,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   std::string_view area_tag = folded.text();
   look_up_area(store, console, folded);
 
-  AreaStats& area = current_area(store);
+  auto& area = current_area(store);
   DateStats& d = current_day(store);
   area.echo_in += in;
   count_area_day(store, area, d.id, in);
@@ -285,7 +300,7 @@ bool echomail_area(StatsStore& store, Console& console, LogFileState& state,
   d.echo_dupes += dupes;
   count_hour_echo(store.hours, d.id, in);
 
-  NodeStats& n = area_line_node(store, console, state);
+  auto& n = area_line_node(store, console, state);
   n.echo_in += in;
   n.echo_sent += sent;
   n.echo_dupes += dupes;
@@ -321,8 +336,8 @@ bool netmail_count(std::string_view line, uint32_t& count) {
 
 }  // namespace
 
-bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
-                        std::string_view line) {
+template <typename Tables>
+bool interpret_line(Tables& store, Console& console, LogFileState& state, std::string_view line) {
   LineWords words{line.data(), line.data() + line.size(), {}, {}};
   std::string_view first;
   words.p = next_word(words.p, words.end, first, kFirstWordLength);
@@ -383,10 +398,14 @@ bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state
   }
 }
 
-bool room_for_line(const StatsStore& store) {
-  return store.areas.count() + kMostNewAreasOfLine < kAreaCapacity &&
-         store.nodes.count() + kMostNewNodesOfLine < kNodeCapacity &&
-         store.dates.count() + kMostNewDatesOfLine < kDateCapacity;
+bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
+                        std::string_view line) {
+  return interpret_line(store, console, state, line);
+}
+
+bool interpret_part_line(PartTables& part, Console& console, LogFileState& state,
+                         std::string_view line) {
+  return interpret_line(part, console, state, line);
 }
 
 bool run_line_day(std::string_view line, std::string_view& key) {
@@ -418,8 +437,9 @@ bool line_sets_context(std::string_view line, const DaySelection* period) {
   return day_key_selected(*period, key);
 }
 
-void start_after_context_line(StatsStore& store, Console& console, LogFileState& state,
-                              std::string_view line) {
+template <typename Tables>
+static void start_after(Tables& store, Console& console, LogFileState& state,
+                        std::string_view line) {
   std::string_view key;
   run_line_day(line, key);
   store.hours.hour = hour_of_time(run_line_time(line));
@@ -429,6 +449,16 @@ void start_after_context_line(StatsStore& store, Console& console, LogFileState&
   state.resumed = ResumedCurrent{};
   if (state.period) state.period->outside = false;
   look_up_date(store, console, key);
+}
+
+void start_after_context_line(StatsStore& store, Console& console, LogFileState& state,
+                              std::string_view line) {
+  start_after(store, console, state, line);
+}
+
+void start_after_context_line(PartTables& part, Console& console, LogFileState& state,
+                              std::string_view line) {
+  start_after(part, console, state, line);
 }
 
 LogPartEnd log_part_end(const LogFileState& part) {

@@ -50,9 +50,17 @@ std::string_view current_node_address(const StatsStore& store, const LogFileStat
 bool interpret_log_line(StatsStore& store, Console& console, LogFileState& state,
                         std::string_view line);
 
-// Whether the next line, whatever it is, leaves every table of `store`
-// below its capacity.
-bool room_for_line(const StatsStore& store);
+// The same for a part of a log read on its own (part_tables.h).
+struct PartTables;
+bool interpret_part_line(PartTables& part, Console& console, LogFileState& state,
+                         std::string_view line);
+
+// The most keys one line adds to each table: a packet line names its
+// destination and its origin, an area line its area and maybe "local/unk",
+// a run begin or end line its day.
+constexpr int kMostNewAreasOfLine = 1;
+constexpr int kMostNewNodesOfLine = 2;
+constexpr int kMostNewDatesOfLine = 1;
 
 // The day key a run begin or end line names, as the day table holds it;
 // false for a line of any other kind.
@@ -68,6 +76,8 @@ bool line_sets_context(std::string_view line, const DaySelection* period);
 // no figures: they are the line's own) and the context after it. `store`
 // is empty; `state.period`, when set, is the filter it reads the period with.
 void start_after_context_line(StatsStore& store, Console& console, LogFileState& state,
+                              std::string_view line);
+void start_after_context_line(PartTables& part, Console& console, LogFileState& state,
                               std::string_view line);
 
 // What the reading of a part of a file, done on its own from the state

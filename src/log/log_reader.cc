@@ -18,6 +18,7 @@
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/content_hash.h"
+#include "stats/tables.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/processors.h"

@@ -29,6 +29,10 @@ namespace {
 // size in such units. Not fewer for fewer threads: the workers take the
 // chunks in turn, and a smaller chunk holds fewer days and duplicate counts.
 constexpr double kMergeCostBytes = 2.0 * (1 << 20);
+// And at least this many chunks a thread, so that the threads that end
+// their chunks first take the last ones, instead of a last wave of chunks
+// that leaves most threads idle.
+constexpr int64_t kLeastChunksPerThread = 4;
 
 // Chunks parsed but not merged yet, at most, of a run that keeps its days
 // apart: its merge of a part a day is slower than the parsing, so more
@@ -48,9 +52,10 @@ constexpr size_t kWorkerBlock = 64 * 1024;
 class ChunkPool {
  public:
   ChunkPool(int fd, const std::vector<LogChunk>& chunks, const std::vector<LogProgress>& starts,
-            int threads, size_t block_size, const DaySelection* period, bool days_apart)
+            int threads, size_t block_size, const DaySelection* period, bool days_apart,
+            RunKeys& keys)
       : fd_(fd), chunks_(chunks), starts_(starts), block_size_(std::min(block_size, kWorkerBlock)),
-        period_(period), days_apart_(days_apart), results_(chunks.size()),
+        period_(period), days_apart_(days_apart), keys_(keys), results_(chunks.size()),
         done_(chunks.size(), false),
         window_(static_cast<size_t>(days_apart ? std::min(threads, kDaysApartWindow) : threads)) {
     try {
@@ -94,6 +99,12 @@ class ChunkPool {
  private:
   void work() {
     std::unique_ptr<char[]> block(new (std::nothrow) char[block_size_]);
+    ChunkWorker worker;
+    worker.keys = &keys_;
+    worker.period = period_;
+    worker.days_apart = days_apart_;
+    worker.block = block.get();
+    worker.block_size = block_size_;
     for (;;) {
       size_t k;
       {
@@ -106,8 +117,7 @@ class ChunkPool {
       try {
         if (block) {
           result = std::make_unique<ChunkResult>();
-          parse_chunk(fd_, chunks_[k], starts_[k], period_, days_apart_, block.get(), block_size_,
-                      *result);
+          parse_chunk(worker, fd_, chunks_[k], starts_[k], *result);
         }
       } catch (const std::bad_alloc&) {
         result.reset();
@@ -127,6 +137,7 @@ class ChunkPool {
   size_t block_size_;
   const DaySelection* period_;
   bool days_apart_;
+  RunKeys& keys_;
   std::vector<std::unique_ptr<ChunkResult>> results_;
   std::vector<bool> done_;
   size_t window_;
@@ -211,6 +222,7 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
   bool days_apart = store.ledger != nullptr;
   int64_t count = std::llround(std::sqrt(static_cast<double>(length) / kMergeCostBytes));
   if (days_apart) count = std::max(count, length / kDaysApartChunk);
+  count = std::max(count, kLeastChunksPerThread * threads);
   count = std::max<int64_t>(2, std::min<int64_t>(count, length / least));
 
   std::vector<LogChunk> chunks;
@@ -251,14 +263,23 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     at = progress_after(at, chunks[k].counted);
   }
 
+  // The file's keys, which the workers number and the merge looks up once.
+  std::unique_ptr<RunKeys> keys;
+  try {
+    keys = std::make_unique<RunKeys>();
+  } catch (const std::bad_alloc&) {
+    count_one_thread(counts, OneThreadWhy::no_threads);
+    return false;
+  }
   MergeContext context{console, store, state, progress, fd, block, block_size};
+  context.keys = keys.get();
   void (*saved_end)(int) = console.end_run;
   int ended_status = -1;
   {
     std::unique_ptr<ChunkPool> pool;
     try {
       pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get(),
-                                         days_apart);
+                                         days_apart, *keys);
     } catch (const std::system_error&) {
       count_one_thread(counts, OneThreadWhy::no_threads);
       return false;

@@ -1,6 +1,7 @@
 #include "reports/report_stage.h"
 
 #include "reports/table_order.h"
+#include "stats/tables.h"
 
 // The order the duplicate report sorts from: the network report's when it
 // ran (its sort is stable, so addresses it takes as equal keep that order).
@@ -25,6 +26,7 @@ static std::vector<const AreaStats*> zero_traffic_order(const ReportModel& model
 
 ReportModel build_report_model(Console& console, StatsStore& stats, const RunSettings& settings,
                                bool areas_loaded) {
+  settle_dupe_lists(stats);
   ReportModel model;
   model.built = true;
   ReportSelection& selected = model.selected;

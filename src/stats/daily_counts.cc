@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-static void put_varint(std::vector<uint8_t>& out, uint32_t value) {
+void put_varint(std::vector<uint8_t>& out, uint32_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<uint8_t>(value | 0x80));
     value >>= 7;
@@ -10,7 +10,7 @@ static void put_varint(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value));
 }
 
-static uint32_t take_varint(const uint8_t*& p) {
+uint32_t take_varint(const uint8_t*& p) {
   uint32_t value = 0;
   for (int shift = 0;; shift += 7) {
     uint8_t byte = *p++;
@@ -76,9 +76,8 @@ void order_filed_days(AreaDays& days) {
   days.ordered = static_cast<uint32_t>(days.filed.size());
 }
 
-void file_area_day(StatsStore& store, AreaStats& area) {
+void file_area_day(DailyCounts& daily, AreaStats& area) {
   if (area.count_day != kNoDay && area.day_in != 0) {
-    DailyCounts& daily = store.daily;
     std::vector<AreaDays>& lists = daily.by_area;
     size_t number = static_cast<size_t>(area.number);
     if (lists.size() <= number) lists.resize(number + 1);
@@ -93,10 +92,10 @@ void file_area_day(StatsStore& store, AreaStats& area) {
   area.day_in = 0;
 }
 
-void area_day_counts(const StatsStore& store, const AreaStats& area, std::vector<DayCount>& out) {
+void area_day_counts(const DailyCounts& daily, const AreaStats& area, std::vector<DayCount>& out) {
   static const AreaDays kNone;
   size_t number = static_cast<size_t>(area.number);
-  const std::vector<AreaDays>& lists = store.daily.by_area;
+  const std::vector<AreaDays>& lists = daily.by_area;
   summed_day_counts(number < lists.size() ? lists[number] : kNone,
                     DayCount{area.day_in != 0 ? area.count_day : kNoDay, area.day_in}, out);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "stats/day_counts.h"
@@ -26,11 +27,40 @@ struct LastDays {
 
 struct StatsStore;
 
+// The order key of a day key (`normalised`: in year-month-day form already).
+DayOrderKey day_order_key(const char* key, bool normalised);
+
+// The order key of the day numbered `day` of `tables` (the run's, or a
+// part's of a log: whose day table is in order of creation).
+template <typename Tables>
+const DayOrderKey& order_key(const Tables& tables, LastDays& last, uint32_t day) {
+  if (day >= last.order.size()) {
+    size_t from = last.order.size();
+    last.order.resize(static_cast<size_t>(day) + 1);
+    for (size_t id = from; id < last.order.size(); ++id) {
+      const auto& record = tables.dates.at(static_cast<int>(id));
+      last.order[id] = day_order_key(record.date, record.key_normalised);
+    }
+  }
+  return last.order[day];
+}
+
 // Makes `day` the last day at `at` of `days` when it comes after the one
-// there (or there is none). The store's day table must still be in order of
-// creation.
-void note_later_day(const StatsStore& store, LastDays& last, std::vector<uint32_t>& days,
-                    size_t at, uint32_t day);
+// there (or there is none).
+template <typename Tables>
+void note_later_day(const Tables& tables, LastDays& last, std::vector<uint32_t>& days, size_t at,
+                    uint32_t day) {
+  if (at >= days.size()) days.resize(at + 1, kNoDay);
+  uint32_t& held = days[at];
+  if (held == day) return;
+  if (held != kNoDay) {
+    // Copies: the second lookup may make room for the first day's key.
+    const DayOrderKey now = order_key(tables, last, day);
+    const DayOrderKey before = order_key(tables, last, held);
+    if (std::memcmp(now.data(), before.data(), now.size()) <= 0) return;
+  }
+  held = day;
+}
 
 // The calls of the reading: a packet from the node at place `node`, and
 // inbound, sent or duplicate messages of an area, on the day numbered `day`.

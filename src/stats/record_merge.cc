@@ -20,22 +20,3 @@ void add_date_counts(DateStats& into, const DateStats& from) {
   into.scan_seconds += from.scan_seconds;
   into.toss_scan_seconds += from.toss_scan_seconds;
 }
-
-void add_area_counts(AreaStats& into, const AreaStats& from) {
-  into.echo_in += from.echo_in;
-  into.echo_sent += from.echo_sent;
-  into.echo_dupes += from.echo_dupes;
-}
-
-void add_node_counts(NodeStats& into, const NodeStats& from) {
-  into.echo_in += from.echo_in;
-  into.echo_sent += from.echo_sent;
-  into.echo_dupes += from.echo_dupes;
-  into.reserved_4 += from.reserved_4;
-  into.reserved_5 += from.reserved_5;
-  into.packet_bytes += from.packet_bytes;
-  into.packet_count += from.packet_count;
-  into.dest_bytes += from.dest_bytes;
-  into.netmail_in += from.netmail_in;
-  into.netmail_out += from.netmail_out;
-}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "stats/day_counts.h"
 #include "stats/day_hours.h"
+#include "stats/dupe_pairs.h"
 #include "stats/key_index.h"
 #include "stats/last_days.h"
 
@@ -50,15 +50,6 @@ struct DupeEntry {
   uint32_t count = 0;  // duplicates from the address in that area
 };
 
-// Hash index of a node's dupe_list by tag number (list position + 1, 0 for
-// an empty slot): two-byte slots while every position fits them, four-byte
-// ones for a longer list.
-struct DupeListIndex {
-  std::vector<uint16_t> slots;
-  std::vector<uint32_t> slots_wide;
-  size_t indexed = 0;  // entries of the list that the slots in use hold
-};
-
 struct NodeStats {
   std::string address;       // as seen, for example 1:234/5
   uint32_t echo_in = 0;      // area counts charged to it as packet origin
@@ -71,8 +62,9 @@ struct NodeStats {
   uint32_t dest_bytes = 0;   // bytes of inbound packets addressed to it
   uint32_t netmail_in = 0;
   uint32_t netmail_out = 0;
-  std::vector<DupeEntry> dupe_list;  // in order of first addition; tags in StatsStore::dupe_tags
-  std::unique_ptr<DupeListIndex> dupe_index;  // once the list is long enough to be worth it
+  // In order of first addition, tags in StatsStore::dupe_tags: made from
+  // the store's pairs once they are read (settle_dupe_lists).
+  std::vector<DupeEntry> dupe_list;
 };
 
 struct DateStats {
@@ -115,17 +107,6 @@ using AreaTable = StatsTable<AreaStats>;
 using NodeTable = StatsTable<NodeStats>;
 using DateTable = StatsTable<DateStats>;
 
-// A duplicate count as it came, for a store that records them instead of
-// adding them to the lists: one word of the node's position (below
-// kNodeCapacity), the number of the area whose tag it is filed under (its
-// AreaStats::number) and a count below kDupeCountEscape; a larger count
-// puts kDupeCountEscape there and follows in a word of its own.
-constexpr uint32_t kDupeCountEscape = 255;
-inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count) {
-  return node | area << 12 | count << 24;
-}
-static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
-
 struct DayLedger;
 
 struct StatsStore {
@@ -133,20 +114,12 @@ struct StatsStore {
   NodeTable nodes;
   DateTable dates;
   TagPool dupe_tags;  // the tags of every node's dupe_list
-  // A store of one part of a log, parsed on its own, leaves to the merge
-  // into the run's tables what only they can decide. It records the
-  // duplicate counts of its area lines in order in `dupe_additions` instead
-  // of adding them to the nodes' lists (the merge adds them to the run's
-  // lists in that order), and shows no line for a day it adds (whether the
-  // day is new is for the run's table to say).
-  bool part_of_log = false;
-  // (A deque grows by blocks: no room reserved ahead, nothing copied.)
-  std::deque<uint32_t> dupe_additions;  // dupe_addition_word, each maybe with its count
+  DupePairs dupe_pairs;  // the duplicate counts by node and tag
   DailyCounts daily;  // the messages tossed into each area by day
   DayHours hours;     // each day's echomail and runs by hour
   LastDays last_days;  // the last day each address sent a packet and each area had traffic
   // The run's tables day by day, for the history (day_ledger.h); none for a
-  // run that appends no history, and for a part of a log.
+  // run that appends no history.
   DayLedger* ledger = nullptr;
 };
 

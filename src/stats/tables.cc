@@ -10,9 +10,6 @@
 #include "stats/text_compare.h"
 #include "stats/text_scan.h"
 
-// The character position each table compares exactly before the full text.
-constexpr size_t kNodeExactAt = 2;
-constexpr size_t kDateExactAt = 4;
 
 static std::string_view key_of(const AreaStats& r) { return r.tag; }
 static std::string_view key_of(const NodeStats& r) { return r.address; }
@@ -88,10 +85,6 @@ void add_node(StatsStore& store, Console& console, std::string_view address) {
   append_record(store.nodes, std::move(record), kNodeExactAt);
 }
 
-static std::string_view cut_date_key(std::string_view key) {
-  return key.substr(0, std::min(key.size(), kDateKeyLength));
-}
-
 bool find_date(StatsStore& store, std::string_view key) {
   return find_in(store.dates, cut_date_key(key), kDateExactAt);
 }
@@ -107,7 +100,7 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   if (!record)
     fatal(console, "unable to allocate space for date %s (#%d)\n", shown_text(key).c_str(),
           store.dates.count());
-  if (!store.part_of_log) console_info(console, "  processing %s\n", shown_text(key).c_str());
+  console_info(console, "  processing %s\n", shown_text(key).c_str());
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   record->id = static_cast<uint32_t>(store.dates.count());
@@ -131,17 +124,19 @@ void look_up_date(StatsStore& store, Console& console, std::string_view key) {
   if (!find_date(store, key)) add_date(store, console, key);
 }
 
-void record_time_of_day(StatsStore& store, std::string_view time_text) {
+void widen_time_of_day(DateStats& day, std::string_view time_text) {
   ScanCursor c = scan_cursor(time_text);
   uint32_t hours = 0, minutes = 0, seconds = 0;
   if (!scan_unsigned(c, hours) || !scan_char(c, ':') || !scan_unsigned(c, minutes) ||
       !scan_char(c, ':') || !scan_unsigned(c, seconds))
     return;
-  if (store.dates.count() == 0) return;
   uint32_t t = hours * 3600u + minutes * 60u + seconds;
-  DateStats& day = store.dates.current_record();
   if (t < day.earliest_time) day.earliest_time = t;
   if (t > day.latest_time) day.latest_time = t;
+}
+
+void record_time_of_day(StatsStore& store, std::string_view time_text) {
+  if (store.dates.count() > 0) widen_time_of_day(store.dates.current_record(), time_text);
 }
 
 // The number of `tag` in the pool, added when it is new.
@@ -165,78 +160,11 @@ static uint32_t intern_tag(TagPool& pool, std::string_view tag) {
   return static_cast<uint32_t>(pool.tags.size() - 1);
 }
 
-// Lists up to this long are walked; longer ones get a hash index.
-constexpr size_t kDupeWalkLength = 16;
-
-static size_t dupe_slot_of(uint32_t tag, size_t mask) {
-  return static_cast<size_t>((tag * 0x9e3779b1u) >> 7) & mask;
-}
-
-template <typename Slot>
-static void rebuild_dupe_slots(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots) {
-  size_t count = 64;
-  while (count < 4 * node.dupe_list.size()) count *= 2;
-  slots.assign(count, 0);
-  for (size_t n = 0; n < node.dupe_list.size(); ++n) {
-    size_t i = dupe_slot_of(node.dupe_list[n].tag, count - 1);
-    while (slots[i] != 0) i = (i + 1) & (count - 1);
-    slots[i] = static_cast<Slot>(n + 1);
-  }
-  index.indexed = node.dupe_list.size();
-}
-
-// The indexed form of add_dupe_entry, with slots that hold every position
-// the list can reach by this addition.
-template <typename Slot>
-static void add_indexed_dupe_entry(NodeStats& node, DupeListIndex& index, std::vector<Slot>& slots,
-                                   uint32_t number, uint32_t count) {
-  std::vector<DupeEntry>& list = node.dupe_list;
-  if (index.indexed != list.size() || slots.size() < 2 * (list.size() + 1))
-    rebuild_dupe_slots(node, index, slots);
-  size_t mask = slots.size() - 1;
-  size_t i = dupe_slot_of(number, mask);
-  for (; slots[i] != 0; i = (i + 1) & mask) {
-    DupeEntry& entry = list[slots[i] - 1];
-    if (entry.tag == number) {
-      entry.count += count;
-      return;
-    }
-  }
-  list.push_back(DupeEntry{number, count});
-  slots[i] = static_cast<Slot>(list.size());
-  index.indexed = list.size();
-}
-
-static void add_dupe_entry(NodeStats& node, uint32_t number, uint32_t count) {
-  std::vector<DupeEntry>& list = node.dupe_list;
-  if (list.size() < kDupeWalkLength) {
-    for (DupeEntry& entry : list) {
-      if (entry.tag == number) {
-        entry.count += count;
-        return;
-      }
-    }
-    list.push_back(DupeEntry{number, count});
-    return;
-  }
-  // Below this length, the position of an entry added now still fits a
-  // two-byte slot.
-  constexpr size_t kNarrowLength = UINT16_MAX;
-  if (!node.dupe_index) node.dupe_index = std::make_unique<DupeListIndex>();
-  DupeListIndex& index = *node.dupe_index;
-  if (list.size() < kNarrowLength) {
-    add_indexed_dupe_entry(node, index, index.slots, number, count);
-    return;
-  }
-  if (!index.slots.empty()) std::vector<uint16_t>().swap(index.slots);
-  add_indexed_dupe_entry(node, index, index.slots_wide, number, count);
-}
-
-// Adds to a node's list of the run's tables, noted in the ledger of days.
+// Adds to the pairs of the run's tables, noted in the ledger of days.
 static void add_noted_dupe_entry(StatsStore& store, int node_index, uint32_t tag,
                                  uint32_t count) {
   if (store.ledger) ledger_dupe(store, node_index, tag, count);
-  add_dupe_entry(store.nodes.at(node_index), tag, count);
+  store.dupe_pairs.add(static_cast<uint32_t>(node_index), tag, count);
 }
 
 void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uint32_t count) {
@@ -245,18 +173,6 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count) {
-  if (store.part_of_log) {
-    // The area's own tag is the one its lines give (the store has no areas
-    // file), so the area's number names it.
-    uint32_t node = static_cast<uint32_t>(node_index), number = static_cast<uint32_t>(area.number);
-    if (count < kDupeCountEscape) {
-      store.dupe_additions.push_back(dupe_addition_word(node, number, count));
-    } else {
-      store.dupe_additions.push_back(dupe_addition_word(node, number, kDupeCountEscape));
-      store.dupe_additions.push_back(count);
-    }
-    return;
-  }
   const std::vector<std::string>& tags = store.dupe_tags.tags;
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
@@ -271,6 +187,31 @@ uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {
 void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
                            uint32_t count) {
   add_noted_dupe_entry(store, node_index, tag_number, count);
+}
+
+void settle_dupe_lists(StatsStore& store) {
+  std::vector<uint32_t> entries(static_cast<size_t>(store.nodes.count()), 0);
+  store.dupe_pairs.for_each([&](uint32_t node, uint32_t, uint32_t) { ++entries[node]; });
+  for (int i = 0; i < store.nodes.count(); ++i) {
+    std::vector<DupeEntry>& list = store.nodes.at(i).dupe_list;
+    list.clear();
+    list.reserve(entries[static_cast<size_t>(i)]);
+  }
+  store.dupe_pairs.for_each([&](uint32_t node, uint32_t tag, uint32_t count) {
+    store.nodes.at(static_cast<int>(node)).dupe_list.push_back(DupeEntry{tag, count});
+  });
+}
+
+void add_dupe_counts_of_tags(StatsStore& store, const DupeAddition* additions, size_t n) {
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < n && i < kAhead; ++i)
+    store.dupe_pairs.prefetch(additions[i].node, additions[i].tag);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      store.dupe_pairs.prefetch(additions[i + kAhead].node, additions[i + kAhead].tag);
+    const DupeAddition& a = additions[i];
+    add_noted_dupe_entry(store, static_cast<int>(a.node), a.tag, a.count);
+  }
 }
 
 void set_node_address(StatsStore& store, int node_index, std::string_view address) {

@@ -24,8 +24,15 @@ void look_up_area(StatsStore& store, Console& console, std::string_view tag);
 void look_up_node(StatsStore& store, Console& console, std::string_view address);
 void look_up_date(StatsStore& store, Console& console, std::string_view key);
 
-// The character position the area table compares exactly before the full tag.
+// The character position each table compares exactly before the full key.
 constexpr size_t kAreaExactAt = 0;
+constexpr size_t kNodeExactAt = 2;
+constexpr size_t kDateExactAt = 4;
+
+// A day key as the day table holds it: its first kDateKeyLength characters.
+inline std::string_view cut_date_key(std::string_view key) {
+  return key.substr(0, key.size() < kDateKeyLength ? key.size() : kDateKeyLength);
+}
 
 // An area tag folded to upper case, built in one pass with its index key
 // from the tag as written.
@@ -45,6 +52,8 @@ void look_up_area(StatsStore& store, Console& console, const FoldedAreaTag& tag)
 // Widens the current day's earliest and latest time with a "%lu:%lu:%lu"
 // time text; a text without all three numbers changes nothing.
 void record_time_of_day(StatsStore& store, std::string_view time_text);
+// The same for `day`.
+void widen_time_of_day(DateStats& day, std::string_view time_text);
 
 // Adds `count` duplicates in area `tag` to the list of the node at
 // `node_index` (an entry per tag, compared byte for byte).
@@ -59,6 +68,16 @@ void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag);
 void add_dupe_count_of_tag(StatsStore& store, int node_index, uint32_t tag_number,
                            uint32_t count);
+// A batch of such additions, in order: each pair's slot is fetched ahead.
+struct DupeAddition {
+  uint32_t node, tag, count;
+};
+void add_dupe_counts_of_tags(StatsStore& store, const DupeAddition* additions, size_t n);
+
+// Makes every node's dupe_list from the store's pairs: each pair of the
+// node in the order of its first addition. The lists stand for the pairs
+// added so far; the readers of the tables make them at their end.
+void settle_dupe_lists(StatsStore& store);
 
 // Rewrites the address of a node in place (the index follows).
 void set_node_address(StatsStore& store, int node_index, std::string_view address);

@@ -13,6 +13,7 @@ struct HistoryRecordTest : ::testing::Test {
   void SetUp() override { history_block_start(block); }
   void merge(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) merge_history_line(store, console, block, line);
+    settle_dupe_lists(store);
   }
   void add_days(int n) {
     for (int i = 0; i < n; ++i) add_date(store, console, "D" + std::to_string(i));

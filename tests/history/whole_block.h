@@ -10,9 +10,11 @@
 #include "history/history_writer.h"
 #include "stats/daily_counts.h"
 #include "stats/day_ledger.h"
+#include "stats/tables.h"
 
 inline PendingBlocks whole_blocks(Console& console, StatsStore& stats, const std::tm& when,
                                   std::span<const LogPosition> positions = {}) {
+  settle_dupe_lists(stats);
   DayLedger ledger;
   DayBlocks blocks;
   blocks.console = &console;

@@ -23,7 +23,8 @@ void put(Snapshot& s, const std::string& key, uint64_t value) {
   if (value != 0) s[key] = std::to_string(value);
 }
 
-Snapshot snapshot(const StatsStore& store, const LogFileState& state) {
+Snapshot snapshot(StatsStore& store, const LogFileState& state) {
+  settle_dupe_lists(store);
   Snapshot s;
   put(s, "dates", static_cast<uint64_t>(store.dates.count()));
   put(s, "areas", static_cast<uint64_t>(store.areas.count()));

@@ -95,11 +95,11 @@ def check_fallbacks(counts, needed):
     if not counts.get('files_parallel') and not any(n.startswith('one_thread.') for n in needed):
         return 'no run read a log in parallel'
     got = fallbacks(counts)
-    unneeded = sorted(name for name in got if name not in needed)
+    unneeded = sorted(name for name in got if name not in needed and name not in MAY_FALL_BACK)
     if unneeded:
         return 'fell back where it need not: ' + ', '.join(
             '%s %d' % (name, got[name]) for name in unneeded)
-    missing = sorted(name for name in needed if name not in got)
+    missing = sorted(name for name in needed if name not in got and name not in MAY_FALL_BACK)
     if missing:
         return 'never fell back as the shape needs: ' + ', '.join(missing)
     return None
@@ -357,10 +357,12 @@ NO_FALLBACK = frozenset()
 NO_RUN_END = frozenset({'in_order.no_run_end'})
 # With -l a part of a chunk holds one day: each day's first run is read in order.
 NEW_DAY = frozenset({'in_order.new_day'})
-NEAR_FULL = frozenset({'in_order.table_near_full'})
 PERIOD_KEY = frozenset({'in_order.period_key'})
 NOT_CUT = frozenset({'one_thread.not_cut'})
-OVER_BUDGET = frozenset({'in_order.over_budget'})
+# Whether a worker finds the file's keys about to fill the interner depends
+# on how far the other workers got: a shape with a table's capacity in keys
+# may or may not fall back so.
+MAY_FALL_BACK = frozenset({'in_order.table_near_full'})
 
 
 def shapes(loggen):
@@ -368,38 +370,39 @@ def shapes(loggen):
     return {
         'loggen-one-day': (shape_loggen(loggen, '--days=1', '--size=1M', '--areas=300'), None,
                            NO_FALLBACK),
-        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None, NEW_DAY),
+        'loggen-year': (shape_loggen(loggen, '--days=365', '--size=3M'), None,
+                        NEW_DAY | NO_RUN_END),
         'loggen-many-keys': (shape_loggen(loggen, '--days=20', '--size=2M', '--areas=3500',
                                           '--addresses=3000'),
                              COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT', '--json=OUT.JSON',
-                                          '--csv=CSV', '--html=OUT.HTML']], NEW_DAY),
+                                          '--csv=CSV', '--html=OUT.HTML']],
+                             NEW_DAY | NO_RUN_END),
         'one-day-many-runs': (shape_runs(1, 400), None, NO_FALLBACK),
-        'a-year-of-days': (shape_runs(365, 2), None, NEW_DAY),
+        'a-year-of-days': (shape_runs(365, 2), None, NEW_DAY | NO_RUN_END),
         'days-beyond-daily-slots': (shape_runs(120, 3, seed=4), None, NEW_DAY | NO_RUN_END),
         # the lines after a chunk's last run end line: read in order
-        'almost-full-tables': (shape_full_tables('almost'), None, NEAR_FULL | NO_RUN_END),
+        'almost-full-tables': (shape_full_tables('almost'), None, NEW_DAY | NO_RUN_END),
         'full-area-table': (shape_full_tables('areas'), None, None),
         'full-node-table': (shape_full_tables('nodes'), None, None),
         'full-date-table': (shape_full_tables('dates'), None, None),
-        # with -l a part a run, until a chunk's parts hold what a thread may:
-        # the rest read in order
-        'cycling-days': (shape_short_runs('cycling-days', 40000), None, NEW_DAY | OVER_BUDGET),
+        # with -l a part a run (memory_bound_test.py has them pass what a
+        # thread may hold)
+        'cycling-days': (shape_short_runs('cycling-days', 40000), None, NEW_DAY | NO_RUN_END),
         'cycling-days-no-history': (shape_short_runs('cycling-days', 40000),
                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
-        'many-day-keys': (shape_short_runs('day-keys', 60000), None, NEW_DAY | OVER_BUDGET),
-        # without -l the days of a chunk's parts alone pass what a thread may
+        'many-day-keys': (shape_short_runs('day-keys', 60000), None, NEW_DAY | NO_RUN_END),
         'many-day-keys-no-history': (shape_short_runs('day-keys', 60000),
-                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], OVER_BUDGET),
+                                     [['CAIRN.LOG', '-mMSGS', '-oOUT.RPT']], NO_FALLBACK),
         'day-keys-past-the-table': (shape_short_runs('day-keys', 70000), None, None),
         'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
         'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
-        'long-lines': (shape_edited(long_lines), None, NEW_DAY),
-        'nuls': (shape_edited(nuls), None, NEW_DAY),
-        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NEW_DAY),
+        'long-lines': (shape_edited(long_lines), None, NEW_DAY | NO_RUN_END),
+        'nuls': (shape_edited(nuls), None, NEW_DAY | NO_RUN_END),
+        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NEW_DAY | NO_RUN_END),
         # one line, not cut; and under -l no line end, so nothing to read
         'cr-only': (shape_edited(cr_only), COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT']], NOT_CUT),
-        'mixed-line-ends': (shape_edited(mixed_ends), None, NEW_DAY),
-        'unusual-execute-times': (shape_edited(unusual_times), None, NEW_DAY),
+        'mixed-line-ends': (shape_edited(mixed_ends), None, NEW_DAY | NO_RUN_END),
+        'unusual-execute-times': (shape_edited(unusual_times), None, NEW_DAY | NO_RUN_END),
         'several-files': (several_files, [['CAIRN*.LOG', '-l', '-oOUT.RPT'],
                                           ['CAIRN*.LOG', '-i', '-oOUT2.RPT']], NEW_DAY | NO_RUN_END),
         'period': (shape_runs(200, 3, seed=11),
@@ -407,7 +410,7 @@ def shapes(loggen):
                     ['CAIRN.LOG', '--days=3', '-oOUT2.RPT']], NEW_DAY | NO_RUN_END),
         'period-with-non-date-days': (shape_edited(non_date_days, days=200),
                                       [['CAIRN.LOG', '--from=1994-02-01', '--to=1994-09-15',
-                                        '-oOUT.RPT', '-mMSGS']], PERIOD_KEY),
+                                        '-oOUT.RPT', '-mMSGS']], PERIOD_KEY | NO_RUN_END),
         'quiet': (shape_edited(unusual_times, seed=5),
                   [['CAIRN.LOG', '--quiet', '-oOUT.RPT'], ['CAIRN.LOG', '-o-'],
                    ['CAIRN.LOG', '--unparsed=UNPARSED.TXT', '-oOUT3.RPT']], NO_FALLBACK),

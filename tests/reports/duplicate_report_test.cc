@@ -36,6 +36,7 @@ struct DuplicateReportTest : ReportTest {
         run.stats.nodes.current_record().echo_dupes += count;
       }
     }
+    settle_dupe_lists(run.stats);
   }
   std::string report() { return finish_report(); }
   // The lines after the heading's empty line.

@@ -119,6 +119,7 @@ TEST_F(TablesTest, DupeCountsPerTagExactCase) {
   add_dupe_count(store, 0, "CHAT", 1);
   add_dupe_count(store, 0, "TECH", 3);
   add_dupe_count(store, 0, "tech", 4);
+  settle_dupe_lists(store);
   const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(dupe_tag(store, list[0]), "TECH");
@@ -128,9 +129,9 @@ TEST_F(TablesTest, DupeCountsPerTagExactCase) {
   EXPECT_EQ(list[2].count, 4u);
 }
 
-// Long lists are searched through a hash index, and an area remembers its
-// tag's number; neither may change the entries or their order, also when
-// the list grew without the index and when an area's tag was rewritten.
+// Long lists keep their entries in order with their counts, and an area
+// remembers its tag's number without changing them, also when its tag was
+// rewritten.
 TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
   add_node(store, console, "1:2/3");
   add_node(store, console, "1:2/4");
@@ -139,7 +140,6 @@ TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
   for (int round = 0; round < 3; ++round)
     for (int i = 0; i < 300; ++i) add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 1 + round);
   add_dupe_count(store, 1, "NEW", 1);  // tag number 300
-  store.nodes.at(0).dupe_list.push_back(DupeEntry{300, 100});  // behind the index's back
   add_dupe_count(store, 0, "NEW", 1);
   add_dupe_count(store, 0, "AREA299", 1);
   add_area(store, console, "AREA7");
@@ -148,6 +148,7 @@ TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
   add_area_dupe_count(store, 1, area, "AREA7", 20);
   area.tag = "OTHER";
   add_area_dupe_count(store, 1, area, "OTHER", 30);
+  settle_dupe_lists(store);
   const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
   ASSERT_EQ(list.size(), 301u);
   for (size_t i = 0; i < 300; ++i) {
@@ -156,7 +157,7 @@ TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
     EXPECT_EQ(list[i].count, i == 7 ? 16u : i == 299 ? 7u : 6u);
   }
   EXPECT_EQ(dupe_tag(store, list[300]), "NEW");
-  EXPECT_EQ(list[300].count, 101u);
+  EXPECT_EQ(list[300].count, 1u);
   const std::vector<DupeEntry>& other = store.nodes.at(1).dupe_list;
   ASSERT_EQ(other.size(), 3u);
   EXPECT_EQ(dupe_tag(store, other[1]), "AREA7");
@@ -165,23 +166,3 @@ TEST_F(TablesTest, LongDupeListsKeepOrderAndCounts) {
   EXPECT_EQ(other[2].count, 30u);
 }
 
-// A list growing past the positions a two-byte index slot can hold keeps
-// finding its entries, both those from before and those added after.
-TEST_F(TablesTest, DupeListsLongerThanTwoByteSlotsHold) {
-  add_node(store, console, "1:2/3");
-  constexpr int kTags = 70000;
-  std::vector<std::string> tags;
-  for (int i = 0; i < kTags; ++i) tags.push_back("T" + std::to_string(i));
-  for (int round = 0; round < 2; ++round)
-    for (int i = 0; i < kTags; ++i) add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 1);
-  for (int i : {0, 65533, 65534, 65535, 65536, kTags - 1})
-    add_dupe_count(store, 0, tags[static_cast<size_t>(i)], 5);
-  const std::vector<DupeEntry>& list = store.nodes.at(0).dupe_list;
-  ASSERT_EQ(list.size(), static_cast<size_t>(kTags));
-  for (int i = 0; i < kTags; ++i) {
-    const DupeEntry& entry = list[static_cast<size_t>(i)];
-    ASSERT_EQ(dupe_tag(store, entry), tags[static_cast<size_t>(i)]) << i;
-    bool extra = i == 0 || i == 65533 || i == 65534 || i == 65535 || i == 65536 || i == kTags - 1;
-    ASSERT_EQ(entry.count, extra ? 7u : 2u) << i;
-  }
-}
