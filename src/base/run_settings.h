@@ -80,5 +80,7 @@ struct RunSettings {
 };
 
 // Whether the run counts the hours of the day into its outputs and keeps
-// them in the history blocks it appends: they belong to the trends.
-inline bool hours_kept(const RunSettings& settings) { return settings.trends != 0; }
+// them in the history blocks it appends. Every run does, so that a nightly
+// job's history can answer the trends asked of it later; only the trends
+// report and its console line wait for --trends.
+inline bool hours_kept(const RunSettings&) { return true; }

@@ -60,6 +60,7 @@ bool begins_with_history_header(std::string_view text) {
 }
 
 bool history_block_complete(const HistoryBlock& block) {
+  if (block.headed && !block.header_ended) return false;
   return !block.has_count || block.records >= block.stated;
 }
 
@@ -108,6 +109,7 @@ bool run_of_blocks_complete(int fd, int64_t offset, uint64_t places, char* buffe
 
 bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block) {
   block.headed = false;
+  block.header_ended = false;
   block.date.clear();
   block.has_count = false;
   block.stated = 0;
@@ -126,7 +128,9 @@ bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block) {
     return false;
   }
   bool line_has_text = false;
-  bool line_is_header = false;
+  // A header read by the call before whose line goes on in the next pieces.
+  bool line_is_header = block.headed && !blocks.next_header_ended;
+  if (block.headed && blocks.next_header_ended) block.header_ended = blocks.next_header_line_feed;
   TextPiece piece;
   while (!blocks.ended) {
     if (!text_reader_next(blocks.reader, piece)) {
@@ -146,6 +150,8 @@ bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block) {
           // The header begins the next block.
           blocks.has_next_header = true;
           blocks.next_header.assign(piece.text);
+          blocks.next_header_ended = piece.line_end;
+          blocks.next_header_line_feed = piece.line_feed;
           blocks.next_start = start;
           blocks.last_line_empty = false;
           block.end = start;
@@ -157,6 +163,7 @@ bool next_history_block(HistoryBlockReader& blocks, HistoryBlock& block) {
       blocks.last_line_offset = offset;
     }
     add_piece(block, piece.text);
+    if (piece.line_end && line_is_header) block.header_ended = piece.line_feed;
     if (piece.line_end) {
       blocks.last_line_empty = !line_has_text;
       if (line_has_text && !line_is_header && piece.line_feed) ++block.records;

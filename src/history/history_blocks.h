@@ -14,6 +14,7 @@
 
 struct HistoryBlock {
   bool headed = false;     // false: the lines before a file's first header
+  bool header_ended = false;  // the header's line ends with a line feed
   std::string date;        // the header's date field
   bool has_count = false;  // the header states how many records follow it
   uint64_t stated = 0;     // that number
@@ -41,7 +42,9 @@ inline std::string_view history_block_piece(const HistoryBlock& block, size_t i)
 // header, as every history file begins: past empty lines, "0," and a digit.
 bool begins_with_history_header(std::string_view text);
 
-// False for a block whose header states more records than followed it.
+// False for a block whose header states more records than followed it, or
+// whose header is the file's last line without its line feed (a header cut
+// short, which may have lost the count it stated).
 bool history_block_complete(const HistoryBlock& block);
 
 // Whether the block is the first of a run's several.
@@ -72,6 +75,8 @@ struct HistoryBlockReader {
   int64_t last_line_offset = 0;  // and began here
   bool has_next_header = false;  // a header already read begins the next block
   std::string next_header;
+  bool next_header_ended = false;  // and its line ended with that piece
+  bool next_header_line_feed = false;
   int64_t next_start = 0;
 };
 

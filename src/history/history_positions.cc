@@ -30,6 +30,10 @@ void scan_history(int fd, int64_t from, HistoryScan& scan) {
     if (!block.headed) continue;
     bool in_place = follow_run_of_blocks(run, block);
     bool of_run = block.placed && block.places > 1;
+    // A run left open before this block: a block cut short after it leaves
+    // it open for good, and both go.
+    int64_t open_start = run_start;
+    std::string open_date = run_date;
     if (!of_run || opens_run_of_blocks(block)) {
       // A block of its own, or a run's first: what a run left open is lost.
       run_start = of_run ? from + block.start : -1;
@@ -41,6 +45,10 @@ void scan_history(int fd, int64_t from, HistoryScan& scan) {
       // Cut short, or cut off from its run: the run is not all there.
       scan.incomplete_start = of_run && run_start >= 0 ? run_start : from + block.start;
       scan.incomplete_date = of_run && run_start >= 0 ? run_date : block.date;
+      if (open_start >= 0 && open_start < scan.incomplete_start) {
+        scan.incomplete_start = open_start;
+        scan.incomplete_date = open_date;
+      }
       run = RunOfBlocks{};
       if (!in_place) run_start = -1;
       continue;

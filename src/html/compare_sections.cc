@@ -20,7 +20,7 @@ std::string percent_change_text(double change) {
   return text;
 }
 
-void ranked_table(std::string& out, std::string_view label, const std::vector<RankedArea>& areas) {
+void ranked_areas_table(std::string& out, std::string_view label, const std::vector<RankedArea>& areas) {
   open_table(out, label);
   out += "<thead><tr>";
   column_head(out, "Area", false);
@@ -75,11 +75,11 @@ void rising_falling_section(std::string& out, const CompareModel& compare) {
   if (compare.rising.empty())
     out += "<p>No area rose.</p>\n";
   else
-    ranked_table(out, "Areas that rose most", compare.rising);
+    ranked_areas_table(out, "Areas that rose most", compare.rising);
   out += "<h3>Falling most</h3>\n";
   if (compare.falling.empty())
     out += "<p>No area fell.</p>\n";
   else
-    ranked_table(out, "Areas that fell most", compare.falling);
+    ranked_areas_table(out, "Areas that fell most", compare.falling);
   out += "</section>\n";
 }

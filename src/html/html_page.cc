@@ -47,7 +47,7 @@ consteval Column<Row> column(const Figure<Row> (&list)[N], std::string_view key,
   return {&figure_named(list, key), show};
 }
 
-bool shown(Show show, bool outbound) { return show != Show::with_outbound || outbound; }
+bool column_shown(Show show, bool outbound) { return show != Show::with_outbound || outbound; }
 
 // <thead> of the column that names the row, then of the figures' columns.
 template <typename Row, size_t N>
@@ -56,7 +56,7 @@ void table_head(std::string& out, std::string_view row_name, const Column<Row> (
   out += "<thead><tr>";
   column_head(out, row_name, false);
   for (const Column<Row>& c : columns)
-    if (shown(c.show, outbound)) column_head(out, c.figure->label, numeric(c.figure->kind()));
+    if (column_shown(c.show, outbound)) column_head(out, c.figure->label, numeric(c.figure->kind()));
   if (compared) previous_heads(out);
   out += "</tr></thead>\n";
 }
@@ -95,7 +95,7 @@ template <typename Row, size_t N>
 void figure_cells(std::string& out, const Column<Row> (&columns)[N], const Row& row,
                   bool outbound = false, bool totals = false) {
   for (const Column<Row>& c : columns) {
-    if (!shown(c.show, outbound)) continue;
+    if (!column_shown(c.show, outbound)) continue;
     FigureValue value = c.figure->value(row);
     switch (c.figure->kind()) {
       case FigureKind::text:

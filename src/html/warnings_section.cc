@@ -3,7 +3,7 @@
 #include "html/html_text.h"
 #include "html/page_parts.h"
 
-static void silent_table(std::string& out, std::string_view label, std::string_view head,
+static void silent_warning_table(std::string& out, std::string_view label, std::string_view head,
                          std::string_view last, const std::vector<SilentEntry>& entries) {
   open_table(out, label);
   out += "<thead><tr>";
@@ -41,7 +41,7 @@ static void folded_list(std::string& out, const SilentList& list, const std::str
   if (list.entries.empty()) return;
   out += "<details><summary>" + std::to_string(list.entries.size()) + " " +
          (list.entries.size() == 1 ? list.one : list.many) + list.what + until;
-  silent_table(out, list.label, list.head, list.last, list.entries);
+  silent_warning_table(out, list.label, list.head, list.last, list.entries);
   out += "</details>\n";
 }
 

@@ -1,7 +1,5 @@
 #include "period/period_choice.h"
 
-#include "period/previous_period.h"
-
 namespace {
 
 bool two_digits(std::string_view text, size_t at, int& value) {
@@ -117,6 +115,6 @@ bool choose_period_name(PeriodChoice& choice, std::string_view value) {
   if (!named_period(value, choice.today, dates)) return false;
   if (!take_kind(choice, PeriodChoice::Kind::name)) return false;
   choice.dates = dates;
-  choice.before_known = period_before_named(value, choice.today, choice.before);
+  choice.name = value;
   return true;
 }

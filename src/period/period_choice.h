@@ -21,10 +21,7 @@ struct PeriodChoice {
   bool has_from = false;
   bool has_to = false;
   PeriodDates dates;  // an end not given is the earliest or latest day there is
-  // A named period: the one before it by name (previous_period.h); not
-  // known for a name whose unit begins on the calendar's first day.
-  bool before_known = false;
-  PeriodDates before;
+  std::string_view name;  // a named period's name, as the option gave it
 };
 
 // Each takes one option's value into the choice; false when the value is

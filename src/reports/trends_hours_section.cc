@@ -2,7 +2,8 @@
 // inbound echomail and the runs of each, with a bar of the echomail (for a
 // day of the week, of its average per day).
 #include "output/report_writer.h"
-#include "reports/trends_report.h"
+#include "reports/trends_layout.h"
+#include "reports/trends_sections.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The months of the trends report: a row per calendar month of the period
 // with its days' figures summed, then the row of all months.
 #include "output/report_writer.h"
-#include "reports/trends_report.h"
+#include "reports/trends_layout.h"
+#include "reports/trends_sections.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // period, with their last day, the longest silent first.
 #include "base/shown_text.h"
 #include "output/report_writer.h"
-#include "reports/trends_report.h"
+#include "reports/trends_layout.h"
+#include "reports/trends_sections.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "base/text_format.h"
 #include "log/log_files.h"
 #include "output/report_writer.h"
+#include "period/previous_period.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
 #include "run/banner.h"
@@ -99,10 +100,12 @@ void complete(CommandLine& line) {
     bool range = line.period.kind == PeriodChoice::Kind::range;
     s.period_open_first = range && !line.period.has_from;
     s.period_open_last = range && !line.period.has_to;
-    if (line.period.kind == PeriodChoice::Kind::name && line.period.before_known) {
+    PeriodDates before;
+    if (line.period.kind == PeriodChoice::Kind::name &&
+        period_before_named(line.period.name, line.period.today, before)) {
       s.previous_named = 1;
-      s.previous_first = line.period.before.first;
-      s.previous_last = line.period.before.last;
+      s.previous_first = before.first;
+      s.previous_last = before.last;
     }
   }
   // Without -o and -m the report goes to its file, unless another output

@@ -13,7 +13,8 @@ compressed, so that night's lines lie in two files. Then -i over the
 history with a period is compared byte for byte (report with the trends,
 JSON document, CSV files) with one run over the log's lines of that period alone: every
 day, every week, the month (--period last-month) and the whole span; and
--i over the whole history with one run over all the logs. Every run has
+-i over the whole history with one run over all the logs. Before that, a
+night of two blocks cut at every byte. Every run has
 TZ=UTC, LC_ALL=C and standard input closed.
 """
 import datetime, gzip, json, os, random, re, shutil, subprocess, sys, tempfile
@@ -248,9 +249,48 @@ def compare(root, history, what, period_args, first, last, log):
     shutil.rmtree(os.path.join(history, 'CSV'))
 
 
+def cut_anywhere(root):
+    """A night's run of two blocks cut at every byte from its first header
+    on, as a disk that fills or a kill leaves it: -i takes none of the run,
+    and the next -l cuts it off and writes the night again as it did."""
+    folder = os.path.join(root, 'cut-anywhere')
+    os.mkdir(folder)
+    def day(key, area, origin):
+        return ('B %s 10:00:00 CAIRN begin, TOSS/SCAN\r\n'
+                '@ Tossing 00000001.PKT S=300b D=%s O=%s\r\n'
+                '+ EchoMail: %s ....... 5 (Sent=0) (Dupes=1)\r\n'
+                'E %s 10:00:10 end (10 sec)\r\n' % (key, SYSTEM, origin, area, key)).encode()
+    log = os.path.join(folder, 'CAIRN.LOG')
+    write(log, day('03-01-1994', 'AREA.A', NODES[0]))
+    run(folder, ['--quiet', 'CAIRN.LOG', '-l', '-rx'], '1994-03-02 06:30:00')
+    first = read(os.path.join(folder, 'CAIRNLOG.DAT'))
+    write(log, read(log) + day('03-02-1994', 'AREA.B', NODES[1]) +
+          day('03-03-1994', 'AREA.C', NODES[2]))
+    night = ['--quiet', 'CAIRN.LOG', '-l', '-rx']
+    p = run(folder, night, '1994-03-04 06:30:00')
+    whole = read(os.path.join(folder, 'CAIRNLOG.DAT'))
+    check('cut anywhere: the night',
+          (p.returncode, len(re.findall(rb'^0,.*,[12]/2$', whole, re.M))), (0, 2))
+    report = ['-oR.RPT', '--json', 'R.JSON']
+    write(os.path.join(folder, 'ONE.DAT'), first)
+    run(folder, ['--quiet', '-iONE.DAT'] + report, REPORTED_AT)
+    want = files_of(folder, ['R.RPT', 'R.JSON'])
+    for at in range(len(first) + 2, len(whole)):  # past the empty line before the header
+        what = 'cut anywhere: at byte %d' % at
+        write(os.path.join(folder, 'CUT.DAT'), whole[:at])
+        p = run(folder, ['--quiet', '-iCUT.DAT'] + report, REPORTED_AT)
+        check(what + ': -i status', p.returncode, 0)
+        check(what + ': -i', files_of(folder, ['R.RPT', 'R.JSON']), want)
+        write(os.path.join(folder, 'CAIRNLOG.DAT'), whole[:at])
+        p = run(folder, night, '1994-03-04 06:30:00')
+        check(what + ': -l status', p.returncode, 0)
+        check(what + ': -l', read(os.path.join(folder, 'CAIRNLOG.DAT')), whole)
+
+
 def main():
     root = tempfile.mkdtemp(prefix='cairnlog-nights-')
     try:
+        cut_anywhere(root)
         history = os.path.join(root, 'job')
         os.mkdir(history)
         log = nights(history, processor_log())

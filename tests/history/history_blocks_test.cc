@@ -58,6 +58,20 @@ TEST(HistoryBlocks, RecordCountsTellCompleteFromCutBlocks) {
        {{true, true, 0, 15}, {true, false, 15, 25}}},
       {"lines before the first header", "1,x\n3,y\n\n0,1,d,p,1\n3,z\n",
        {{false, true, 0, 8}, {true, true, 8, 23}}},
+      // A header cut short may have lost its count, or all but its first
+      // character: the file's last line is a header only once it has ended.
+      {"a header cut before its line feed", "\n0,1,d,p,1\n1,x\n\n0,1,d,p,1",
+       {{true, true, 0, 15}, {true, false, 15, 25}}},
+      {"a header cut inside its fields", "\n0,1,d,p,1\n1,x\n\n0,1,d",
+       {{true, true, 0, 15}, {true, false, 15, 21}}},
+      {"a header of an older writer cut short", "\n0,1,d,p", {{true, false, 0, 8}}},
+      {"a header of an older writer ended", "\n0,1,d,p\n", {{true, true, 0, 9}}},
+      {"a long header cut in its last piece", "\n0,1,d,p,0,1/1,xxxxxxxxxxxxxxxxxxxx",
+       {{true, false, 0, 35}}},
+      {"a long header after a block, ended", "\n0,1,d\n\n0,1,d,p,0,xxxxxxxxxxxxxxxxxxxxxx\n",
+       {{true, true, 0, 7}, {true, true, 7, 41}}},
+      {"a long header after a block, cut short", "\n0,1,d\n\n0,1,d,p,0,xxxxxxxxxxxxxxxxxxxxxx",
+       {{true, true, 0, 7}, {true, false, 7, 40}}},
       {"a long record arriving in pieces is one record", "\n0,1,d,p,1\n3," + std::string(30, 'a') + "\n",
        {{true, true, 0, 44}}},
   };
