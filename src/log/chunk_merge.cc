@@ -34,17 +34,23 @@ struct KeyMaps {
   std::vector<int32_t> dates, areas, nodes;
 };
 
-// The place in a run's table of the key numbered `id`; -1 when the table
-// does not hold it yet.
-int32_t place_in_run(const TableIndex& index, int32_t id) {
+// The place in the run's `table` of the key numbered `id`, which
+// `look_up(spelling)` enters when the table does not hold it yet.
+template <typename Record, typename LookUp>
+int32_t run_place(StatsTable<Record>& table, int32_t id, std::string_view spelling,
+                  LookUp look_up) {
+  const std::vector<int32_t>& places = table.index.places;
   size_t at = static_cast<size_t>(id);
-  return at < index.places.size() ? index.places[at] : -1;
+  if (at < places.size() && places[at] >= 0) return places[at];
+  look_up(spelling);
+  return table.current;
 }
 
 // The segment's console lines and first-seen keys in line order, with the
 // run's tables deciding what is new (a key met before is in them).
 void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& maps) {
   StatsStore& store = context.store;
+  Console& console = context.console;
   const PartTables& local = *segment.part;
   for (const ChunkEvent& event : segment.events) {
     size_t j = static_cast<size_t>(event.index);
@@ -52,34 +58,21 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
       case ChunkEventKind::progress:
         show_progress(context.console, segment.progress[j], context.progress.size);
         break;
-      case ChunkEventKind::date: {
-        int32_t at = place_in_run(store.dates.index, local.dates.ids[j]);
-        if (at < 0) {
-          look_up_date(store, context.console, local.dates.at(event.index).date);
-          at = store.dates.current;
-        }
-        maps.dates[j] = at;
+      case ChunkEventKind::date:
+        maps.dates[j] = run_place(store.dates, local.dates.ids[j], local.dates.at(event.index).date,
+                                  [&](std::string_view key) { look_up_date(store, console, key); });
         break;
-      }
       case ChunkEventKind::area: {
         int32_t id = local.areas.ids[j];
-        int32_t at = place_in_run(store.areas.index, id);
-        if (at < 0) {
-          look_up_area(store, context.console, store.areas.index.keys->text(id));
-          at = store.areas.current;
-        }
-        maps.areas[j] = at;
+        maps.areas[j] = run_place(store.areas, id, store.areas.index.keys->text(id),
+                                  [&](std::string_view tag) { look_up_area(store, console, tag); });
         break;
       }
-      case ChunkEventKind::node: {
-        int32_t at = place_in_run(store.nodes.index, local.nodes.ids[j]);
-        if (at < 0) {
-          look_up_node(store, context.console, local.nodes.at(event.index).address);
-          at = store.nodes.current;
-        }
-        maps.nodes[j] = at;
+      case ChunkEventKind::node:
+        maps.nodes[j] =
+            run_place(store.nodes, local.nodes.ids[j], local.nodes.at(event.index).address,
+                      [&](std::string_view address) { look_up_node(store, console, address); });
         break;
-      }
       case ChunkEventKind::text: {
         uint32_t length = 0;
         std::memcpy(&length, segment.texts.data() + j, sizeof length);

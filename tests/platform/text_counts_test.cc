@@ -1,41 +1,15 @@
 #include "platform/text_counts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/text_reader.h"
-#include "test_support.h"
+#include "text_reading.h"
 
 namespace {
 
 constexpr int64_t kPiece = 2046;
-
-struct ReaderCount {
-  int64_t pieces = 0;
-  int64_t counted = 0;
-};
-
-ReaderCount count_with_reader(const std::string& text, size_t capacity) {
-  ScopedTempDir dir;
-  write_file(dir.file("f"), text);
-  int fd = open(dir.file("f").c_str(), O_RDONLY);
-  std::vector<char> buffer(capacity);
-  TextReader reader;
-  text_reader_start(reader, fd, buffer.data(), buffer.size(), kPiece);
-  ReaderCount out;
-  TextPiece piece;
-  while (text_reader_next(reader, piece)) {
-    ++out.pieces;
-    out.counted += static_cast<int64_t>(piece.counted);
-  }
-  close(fd);
-  return out;
-}
 
 // The text counted in calls of `step` bytes.
 TextCounts count_in_steps(const std::string& text, size_t step) {
@@ -67,14 +41,14 @@ TEST(TextCounts, CountsThePiecesTheReaderGives) {
     if (n > 2 && random() % 5 == 0) l[random() % (n - 1)] = '\r';  // kept: no line feed after it
     text += l;
   }
-  ReaderCount want = count_with_reader(text, 8192);
+  Read want = read_all(text, 8192, kPiece);
   for (size_t step : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65}, size_t{4096}, text.size()}) {
     SCOPED_TRACE(step);
     TextCounts got = count_in_steps(text, step);
     EXPECT_EQ(got.unusual, UnusualText::none);
     EXPECT_EQ(got.since_line_feed, 0);
-    EXPECT_EQ(counted_pieces(got), want.pieces);
-    EXPECT_EQ(counted_characters(got), want.counted);
+    EXPECT_EQ(counted_pieces(got), static_cast<int64_t>(want.pieces.size()));
+    EXPECT_EQ(counted_characters(got), static_cast<int64_t>(want.counted));
   }
 }
 
