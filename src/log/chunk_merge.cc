@@ -34,11 +34,11 @@ struct KeyMaps {
   std::vector<int32_t> dates, areas, nodes;
 };
 
-// The place in the run's tables of the key numbered `id`: -1 until known.
-int32_t& run_place(std::vector<int32_t>& places, int32_t id) {
+// The place in a run's table of the key numbered `id`; -1 when the table
+// does not hold it yet.
+int32_t place_in_run(const TableIndex& index, int32_t id) {
   size_t at = static_cast<size_t>(id);
-  if (places.size() <= at) places.resize(at + 1, -1);
-  return places[at];
+  return at < index.places.size() ? index.places[at] : -1;
 }
 
 // The segment's console lines and first-seen keys in line order, with the
@@ -46,7 +46,6 @@ int32_t& run_place(std::vector<int32_t>& places, int32_t id) {
 void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& maps) {
   StatsStore& store = context.store;
   const PartTables& local = *segment.part;
-  RunPlaces& places = context.places;
   for (const ChunkEvent& event : segment.events) {
     size_t j = static_cast<size_t>(event.index);
     switch (event.kind) {
@@ -54,7 +53,7 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
         show_progress(context.console, segment.progress[j], context.progress.size);
         break;
       case ChunkEventKind::date: {
-        int32_t& at = run_place(places.dates, local.dates.ids[j]);
+        int32_t at = place_in_run(store.dates.index, local.dates.ids[j]);
         if (at < 0) {
           look_up_date(store, context.console, local.dates.at(event.index).date);
           at = store.dates.current;
@@ -64,16 +63,16 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
       }
       case ChunkEventKind::area: {
         int32_t id = local.areas.ids[j];
-        int32_t& at = run_place(places.areas, id);
+        int32_t at = place_in_run(store.areas.index, id);
         if (at < 0) {
-          look_up_area(store, context.console, context.keys->areas.text(id));
+          look_up_area(store, context.console, store.areas.index.keys->text(id));
           at = store.areas.current;
         }
         maps.areas[j] = at;
         break;
       }
       case ChunkEventKind::node: {
-        int32_t& at = run_place(places.nodes, local.nodes.ids[j]);
+        int32_t at = place_in_run(store.nodes.index, local.nodes.ids[j]);
         if (at < 0) {
           look_up_node(store, context.console, local.nodes.at(event.index).address);
           at = store.nodes.current;
@@ -94,8 +93,7 @@ void replay_events(MergeContext& context, const LogSegment& segment, KeyMaps& ma
 
 // The run's ledger of days notes each record before it changes; a part of
 // a run that keeps one holds one day (chunk_parse.h).
-void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& local,
-                  const KeyMaps& maps) {
+void merge_counts(StatsStore& store, const PartTables& local, const KeyMaps& maps) {
   for (int j = 0; j < local.dates.count(); ++j) {
     int32_t day = maps.dates[static_cast<size_t>(j)];
     if (store.ledger) {
@@ -148,7 +146,9 @@ void merge_counts(StatsStore& store, const RunKeys& keys, const PartTables& loca
     if (count == kDupeCountEscape) count = additions[++k];
     uint32_t area = word >> 12 & 0xfff;
     uint32_t& tag = tags[area];
-    if (tag == kNoTag) tag = dupe_tag_number(store, keys.areas.text(local.areas.ids[area]));
+    if (tag == kNoTag)
+      tag = area_dupe_tag_number(store, store.areas.at(maps.areas[area]),
+                                 store.areas.index.keys->text(local.areas.ids[area]));
     batch[n++] = DupeAddition{static_cast<uint32_t>(maps.nodes[word & 0xfff]), tag, count};
     if (n == kBatch) {
       add_dupe_counts_of_tags(store, batch, n);
@@ -171,12 +171,9 @@ bool merge_segment(MergeContext& context, LogSegment& segment) {
   maps.areas.assign(static_cast<size_t>(local.areas.count()), 0);
   maps.nodes.assign(static_cast<size_t>(local.nodes.count()), 0);
   // The day of the run end line that closed the head.
-  if (!maps.dates.empty()) {
-    maps.dates[0] = store.dates.current;
-    run_place(context.places.dates, local.dates.ids[0]) = store.dates.current;
-  }
+  if (!maps.dates.empty()) maps.dates[0] = store.dates.current;
   replay_events(context, segment, maps);
-  merge_counts(store, *context.keys, local, maps);
+  merge_counts(store, local, maps);
 
   if (local.dates.count() > 0)
     store.dates.current = maps.dates[static_cast<size_t>(local.dates.current)];

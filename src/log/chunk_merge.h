@@ -15,13 +15,6 @@
 #include "platform/content_hash.h"
 #include "stats/stats_store.h"
 
-// The places in the run's tables of the file's key numbers (RunKeys), -1
-// for a key the merge has not met yet: the run's tables are looked up once
-// a key for the whole file.
-struct RunPlaces {
-  std::vector<int32_t> areas, nodes, dates;
-};
-
 struct MergeContext {
   Console& console;
   StatsStore& store;
@@ -34,8 +27,6 @@ struct MergeContext {
   bool ended = false;        // the text ended (a read error, a Ctrl-Z, a shorter file)
   int64_t text_end = 0;      // offset where the last range read in order ended
   ContentHash* hash = nullptr;  // fed the bytes of the ranges read in order, when set
-  const RunKeys* keys = nullptr;  // the keys the segments' tables name
-  RunPlaces places = {};
 };
 
 // Interprets the bytes [from, to) of the file in order; false when the

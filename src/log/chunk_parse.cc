@@ -129,6 +129,14 @@ class ChunkParser {
     captured_.clear();
   }
 
+  // Another worker filled the interner between the test before the line
+  // and a key of it: the segment, and the rest of the chunk, are read in
+  // order.
+  void keys_full() {
+    drop_part(InOrderWhy::table_near_full);
+    rest_in_order_ = true;
+  }
+
   // The rest of the segment begins after a run end line that counts, from
   // the state that line leaves: its day in tables of the segment's own.
   void start_rest(const TextPiece& piece, int64_t after) {
@@ -139,6 +147,8 @@ class ChunkParser {
       start_after_context_line(*segment_->part, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
       drop_part(InOrderWhy::run_ended);
+    } catch (const PartKeysFull&) {
+      keys_full();
     } catch (const std::bad_alloc&) {
       drop_part(InOrderWhy::memory);
     }
@@ -155,6 +165,9 @@ class ChunkParser {
       interpret_part_line(part, console_, state_, piece.text);
     } catch (const SegmentAbandoned&) {
       drop_part(InOrderWhy::run_ended);
+      return;
+    } catch (const PartKeysFull&) {
+      keys_full();
       return;
     } catch (const std::bad_alloc&) {
       drop_part(InOrderWhy::memory);

@@ -68,7 +68,30 @@ std::vector<LogChunk> cut_log_chunks(int fd, int64_t start, int64_t size, int co
   return chunks;
 }
 
+// The counting at vector speed: false when the chunk's lines are not all
+// usual ones (or a read failed), which only its pieces can count.
+static bool count_usual_lines(int fd, LogChunk& chunk, char* block, size_t block_size) {
+  TextCounts counts;
+  for (int64_t at = chunk.start; at < chunk.end;) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block_size),
+                                                        chunk.end - at));
+    long got = read_file_at(fd, block, want, at);
+    if (got <= 0) return false;
+    count_text(counts, block, static_cast<size_t>(got), static_cast<int64_t>(kLogPieceLength));
+    if (counts.unusual != UnusualText::none) {
+      chunk.by_pieces = counts.unusual;
+      return false;
+    }
+    at += got;
+  }
+  if (counts.since_line_feed != 0) return false;  // not cut at a line feed
+  chunk.counted.bytes_read = counted_characters(counts);
+  chunk.counted.lines = static_cast<int16_t>(counted_pieces(counts) % (kProgressEvery + 1));
+  return true;
+}
+
 void count_chunk(int fd, LogChunk& chunk, char* block, size_t block_size) {
+  if (count_usual_lines(fd, chunk, block, block_size)) return;
   TextReader reader;
   text_reader_start_range(reader, fd, block, block_size, kLogPieceLength, chunk.start, chunk.end);
   LogProgress counted;

@@ -1,6 +1,8 @@
 // Cutting a log file into chunks at line feeds, and the first pass over
 // each chunk: what its pieces count towards the progress lines, so that
-// every chunk knows where the progress lines fall in it.
+// every chunk knows where the progress lines fall in it. The pass counts
+// line feeds at vector speed (text_counts.h) and falls back to counting
+// the reader's pieces in a chunk of lines that are not all usual.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "log/log_pieces.h"
+#include "platform/text_counts.h"
 
 struct LogChunk {
   int64_t start = 0;  // file offsets [start, end); each starts right after a line feed
@@ -16,6 +19,7 @@ struct LogChunk {
   LogProgress counted;       // what its pieces count, from none (progress_after)
   bool ctrl_z = false;       // a Ctrl-Z ends the text in it (end is then the Ctrl-Z's offset)
   bool read_failed = false;
+  UnusualText by_pieces = UnusualText::none;  // why its pieces were counted one by one
 };
 
 // Cuts the file's bytes from `start` to the last line feed before `size`

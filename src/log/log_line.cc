@@ -254,6 +254,10 @@ bool mail_bundle(Tables& store, Console& console, LogFileState& state, std::stri
 // The usual second word of an area line, with the one space after it.
 constexpr std::string_view kEchoMailWord = "EchoMail: ";
 
+template <typename Tables>
+bool count_area_line(Tables& store, Console& console, LogFileState& state, std::string_view tag,
+                     uint32_t in, uint32_t sent, uint32_t dupes);
+
 // True when the line counted.
 template <typename Tables>
 bool echomail_area(Tables& store, Console& console, LogFileState& state,
@@ -281,7 +285,60 @@ bool echomail_area(Tables& store, Console& console, LogFileState& state,
   if (scan_unsigned(c, in) && scan_text(c, " (Sent=") && scan_unsigned(c, sent) &&
       scan_text(c, ") (Dupes="))
     scan_unsigned(c, dupes);
+  return count_area_line(store, console, state, tag, in, sent, dupes);
+}
 
+// The digits at `p` as a number modulo 2^32, as scan_unsigned reads them;
+// false when there is none.
+[[gnu::always_inline]] inline bool take_digits(const char*& p, const char* end, uint32_t& value) {
+  if (p >= end || static_cast<unsigned>(*p - '0') > 9u) return false;
+  uint32_t v = 0;
+  do {
+    v = v * 10u + static_cast<uint32_t>(*p - '0');
+    ++p;
+  } while (p < end && static_cast<unsigned>(*p - '0') <= 9u);
+  value = v;
+  return true;
+}
+
+// The usual line of an area, "+ EchoMail: TAG ..... 12 (Sent=3) (Dupes=0)":
+// its tag and three numbers, read in one pass, as the words and the
+// numbers of echomail_area give them; false for any other form (the
+// spaces there are one each, the dots may be none), which is left to it.
+bool read_usual_area_line(std::string_view line, std::string_view& tag, uint32_t& in,
+                          uint32_t& sent, uint32_t& dupes) {
+  constexpr std::string_view kStart = "+ EchoMail: ";
+  constexpr std::string_view kSent = " (Sent=";
+  constexpr std::string_view kDupes = ") (Dupes=";
+  const char* p = line.data();
+  const char* end = p + line.size();
+  if (line.size() <= kStart.size() || !same_bytes(p, kStart.data(), kStart.size())) return false;
+  p += kStart.size();
+  const char* tag_end = skip_word(p, end);
+  if (tag_end == p || tag_end == end || *tag_end != ' ' ||
+      static_cast<size_t>(tag_end - p) > kThirdWordLength)
+    return false;
+  tag = std::string_view(p, static_cast<size_t>(tag_end - p));
+  p = skip_run(tag_end + 1, end, '.');
+  if (p == tag_end + 1) --p;  // no dots: the one space is the one before the number
+  if (end - p < 2 || *p != ' ') return false;
+  ++p;
+  if (!take_digits(p, end, in)) return false;
+  if (end - p < static_cast<ptrdiff_t>(kSent.size()) || !same_bytes(p, kSent.data(), kSent.size()))
+    return false;
+  p += kSent.size();
+  if (!take_digits(p, end, sent)) return false;
+  if (end - p < static_cast<ptrdiff_t>(kDupes.size()) ||
+      !same_bytes(p, kDupes.data(), kDupes.size()))
+    return false;
+  p += kDupes.size();
+  return take_digits(p, end, dupes);
+}
+
+// What an area line counts, once read.
+template <typename Tables>
+bool count_area_line(Tables& store, Console& console, LogFileState& state, std::string_view tag,
+                     uint32_t in, uint32_t sent, uint32_t dupes) {
   enter_pending_day(store, console, state);
   FoldedAreaTag folded(tag);
   std::string_view area_tag = folded.text();
@@ -338,6 +395,15 @@ bool netmail_count(std::string_view line, uint32_t& count) {
 
 template <typename Tables>
 bool interpret_line(Tables& store, Console& console, LogFileState& state, std::string_view line) {
+  // The usual area line, read in one pass, counts as the general reading
+  // below would count it.
+  std::string_view tag;
+  uint32_t in, sent, dupes;
+  if (!state.period && read_usual_area_line(line, tag, in, sent, dupes)) {
+    if (store.dates.count() == 0 && !state.resumed.day_pending) return false;
+    return count_area_line(store, console, state, tag, in, sent, dupes);
+  }
+
   LineWords words{line.data(), line.data() + line.size(), {}, {}};
   std::string_view first;
   words.p = next_word(words.p, words.end, first, kFirstWordLength);

@@ -11,6 +11,8 @@ constexpr const char* kInOrderNames[kInOrderWhys] = {
     "no_run_end", "table_near_full", "new_day", "period_key", "memory", "run_ended",
     "read_error", "over_budget"};
 
+constexpr const char* kPieceCountNames[kPieceCountWhys] = {"nul", "ctrl_z"};
+
 void put(std::string& out, std::string_view name, int64_t count) {
   out.append(name);
   out += ' ';
@@ -26,6 +28,7 @@ void add_parallel_counts(ParallelCounts& into, const ParallelCounts& from) {
   into.segments += from.segments;
   for (int i = 0; i < kOneThreadWhys; ++i) into.one_thread[i] += from.one_thread[i];
   for (int i = 0; i < kInOrderWhys; ++i) into.in_order[i] += from.in_order[i];
+  for (int i = 0; i < kPieceCountWhys; ++i) into.piece_count[i] += from.piece_count[i];
 }
 
 std::string parallel_counts_text(const ParallelCounts& counts) {
@@ -37,5 +40,7 @@ std::string parallel_counts_text(const ParallelCounts& counts) {
     put(out, std::string("one_thread.") + kOneThreadNames[i], counts.one_thread[i]);
   for (int i = 0; i < kInOrderWhys; ++i)
     put(out, std::string("in_order.") + kInOrderNames[i], counts.in_order[i]);
+  for (int i = 0; i < kPieceCountWhys; ++i)
+    put(out, std::string("piece_count.") + kPieceCountNames[i], counts.piece_count[i]);
   return out;
 }

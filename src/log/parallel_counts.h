@@ -35,12 +35,21 @@ enum class InOrderWhy : uint8_t {
 };
 constexpr int kInOrderWhys = 8;
 
+// Why the counting pass over a chunk counted its pieces one by one instead
+// of its line feeds at vector speed (text_counts.h).
+enum class PieceCountWhy : uint8_t {
+  nul,     // a NUL in it
+  ctrl_z,  // a Ctrl-Z in it
+};
+constexpr int kPieceCountWhys = 2;
+
 struct ParallelCounts {
   int64_t files_parallel = 0;  // files parsed on several threads
   int64_t chunks = 0;          // the chunks they were cut into
   int64_t segments = 0;        // and the segments of those chunks
   int64_t one_thread[kOneThreadWhys] = {};
   int64_t in_order[kInOrderWhys] = {};
+  int64_t piece_count[kPieceCountWhys] = {};
 };
 
 inline void count_one_thread(ParallelCounts& counts, OneThreadWhy why) {
@@ -49,10 +58,13 @@ inline void count_one_thread(ParallelCounts& counts, OneThreadWhy why) {
 inline void count_in_order(ParallelCounts& counts, InOrderWhy why) {
   ++counts.in_order[static_cast<int>(why)];
 }
+inline void count_by_pieces(ParallelCounts& counts, PieceCountWhy why) {
+  ++counts.piece_count[static_cast<int>(why)];
+}
 
 void add_parallel_counts(ParallelCounts& into, const ParallelCounts& from);
 
 // One line "NAME COUNT" per count, every count listed: "files_parallel",
-// "chunks", "segments", then "one_thread.WHY" and "in_order.WHY" with the
-// names of the enumerators above.
+// "chunks", "segments", then "one_thread.WHY", "in_order.WHY" and
+// "piece_count.WHY" with the names of the enumerators above.
 std::string parallel_counts_text(const ParallelCounts& counts);

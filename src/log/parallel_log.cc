@@ -247,6 +247,10 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     return false;
   }
 
+  for (const LogChunk& chunk : chunks) {
+    if (chunk.by_pieces == UnusualText::nul) count_by_pieces(counts, PieceCountWhy::nul);
+    if (chunk.by_pieces == UnusualText::ctrl_z) count_by_pieces(counts, PieceCountWhy::ctrl_z);
+  }
   // The text ends at the first Ctrl-Z.
   bool ctrl_z = false;
   for (size_t k = 0; k < chunks.size(); ++k) {
@@ -263,23 +267,16 @@ bool read_log_in_parallel(Console& console, StatsStore& store, const ParallelLog
     at = progress_after(at, chunks[k].counted);
   }
 
-  // The file's keys, which the workers number and the merge looks up once.
-  std::unique_ptr<RunKeys> keys;
-  try {
-    keys = std::make_unique<RunKeys>();
-  } catch (const std::bad_alloc&) {
-    count_one_thread(counts, OneThreadWhy::no_threads);
-    return false;
-  }
+  // The workers number the keys they meet in the run's tables' interners.
+  RunKeys keys = run_keys(store);
   MergeContext context{console, store, state, progress, fd, block, block_size};
-  context.keys = keys.get();
   void (*saved_end)(int) = console.end_run;
   int ended_status = -1;
   {
     std::unique_ptr<ChunkPool> pool;
     try {
       pool = std::make_unique<ChunkPool>(fd, chunks, starts, threads, block_size, period.get(),
-                                         days_apart, *keys);
+                                         days_apart, keys);
     } catch (const std::system_error&) {
       count_one_thread(counts, OneThreadWhy::no_threads);
       return false;

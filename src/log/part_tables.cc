@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/shown_text.h"
 #include "log/log_line.h"
 #include "stats/tables.h"
 
@@ -26,15 +25,11 @@ bool enter(PartTable<Record>& table, std::vector<uint64_t>& places, uint32_t par
   return true;
 }
 
-// The number of a key; a key the interner has no room for ends the run,
-// as a full table would.
-int32_t key_number(KeyInterner& keys, Console& console, const IndexKey& key, const char* kind,
-                   std::string_view text) {
+// The number of a key, if the interner has room for it.
+int32_t key_number(KeyInterner& keys, uint32_t limit, const IndexKey& key) {
   bool added = false;
-  int32_t id = keys.intern(key, added);
-  if (id < 0)
-    fatal(console, "unable to allocate space for %s %s (#%u)\n", kind, shown_text(text).c_str(),
-          keys.size());
+  int32_t id = keys.intern(key, added, limit);
+  if (id < 0) throw PartKeysFull{};
   return id;
 }
 
@@ -58,18 +53,49 @@ void start_part(PartTables& part, RunKeys& keys, PartPlaces& places) {
   part.dates.ids.reserve(places.last_dates);
 }
 
-void end_part(const PartTables& part) {
+// The filed days of the part and its areas' last days, by area in the
+// order filed.
+static void group_days_by_area(PartTables& part) {
+  struct Filed {
+    uint32_t area, day, count;
+  };
+  std::vector<Filed> filed;
+  for_each_part_day(part, [&](uint32_t area, uint32_t day, uint32_t count) {
+    filed.push_back(Filed{area, day, count});
+  });
+  for (PartArea& area : part.areas.records) area.day_in = 0;
+  std::vector<uint32_t> start(part.areas.records.size() + 1, 0);
+  for (const Filed& f : filed) ++start[f.area + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<Filed> grouped(filed.size());
+  for (const Filed& f : filed) grouped[start[f.area]++] = f;
+  part.filed_days.clear();
+  for (const Filed& f : grouped) {
+    put_varint(part.filed_days, f.area);
+    put_varint(part.filed_days, f.day);
+    put_varint(part.filed_days, f.count);
+  }
+}
+
+void end_part(PartTables& part) {
+  group_days_by_area(part);
   PartPlaces& places = *part.places;
   places.last_areas = part.areas.records.size();
   places.last_nodes = part.nodes.records.size();
   places.last_dates = part.dates.records.size();
 }
 
+RunKeys run_keys(StatsStore& store) {
+  refresh_indexes(store);
+  return RunKeys{store.areas.index.keys.get(), store.nodes.index.keys.get(),
+                 store.dates.index.keys.get()};
+}
+
 bool room_for_part_line(const PartTables& part) {
   const RunKeys& keys = *part.keys;
-  return keys.areas.size() + kMostNewAreasOfLine <= keys.areas.most() &&
-         keys.nodes.size() + kMostNewNodesOfLine <= keys.nodes.most() &&
-         keys.dates.size() + kMostNewDatesOfLine <= keys.dates.most();
+  return keys.areas->size() + kMostNewAreasOfLine <= kAreaCapacity &&
+         keys.nodes->size() + kMostNewNodesOfLine <= kNodeCapacity &&
+         keys.dates->size() + kMostNewDatesOfLine <= kDateCapacity;
 }
 
 size_t part_held_bytes(const PartTables& part) {
@@ -82,24 +108,23 @@ size_t part_held_bytes(const PartTables& part) {
          part.last_days.order.capacity() * sizeof(DayOrderKey) + part.spelling_bytes;
 }
 
-void look_up_area(PartTables& part, Console& console, const FoldedAreaTag& tag) {
-  int32_t id = key_number(part.keys->areas, console, tag.key(), "area", tag.text());
+void look_up_area(PartTables& part, Console&, const FoldedAreaTag& tag) {
+  int32_t id = key_number(*part.keys->areas, kAreaCapacity, tag.key());
   if (enter(part.areas, part.places->areas, part.places->part, id))
     part.areas.current_record().number = static_cast<int16_t>(part.areas.current);
 }
 
-void look_up_node(PartTables& part, Console& console, std::string_view address) {
-  int32_t id =
-      key_number(part.keys->nodes, console, IndexKey(address, kNodeExactAt), "address", address);
+void look_up_node(PartTables& part, Console&, std::string_view address) {
+  int32_t id = key_number(*part.keys->nodes, kNodeCapacity, IndexKey(address, kNodeExactAt));
   if (!enter(part.nodes, part.places->nodes, part.places->part, id)) return;
   std::string& spelling = part.nodes.current_record().address;
   spelling.assign(address);
   if (spelling.capacity() > std::string().capacity()) part.spelling_bytes += spelling.capacity() + 1;
 }
 
-void look_up_date(PartTables& part, Console& console, std::string_view key) {
+void look_up_date(PartTables& part, Console&, std::string_view key) {
   key = cut_date_key(key);
-  int32_t id = key_number(part.keys->dates, console, IndexKey(key, kDateExactAt), "date", key);
+  int32_t id = key_number(*part.keys->dates, kDateCapacity, IndexKey(key, kDateExactAt));
   if (!enter(part.dates, part.places->dates, part.places->part, id)) return;
   DateStats& day = part.dates.current_record();
   key.copy(day.date, key.size());

@@ -30,14 +30,22 @@ inline uint32_t dupe_addition_word(uint32_t node, uint32_t area, uint32_t count)
 }
 static_assert(kNodeCapacity <= (1 << 12) && kAreaCapacity <= (1 << 12));
 
-// The keys of one file read on several threads, numbered by the workers
-// as they meet them: at most as many of each kind as a table holds (more
-// would fill the run's table).
+// The run's keys, numbered in the interners of the run's tables (the
+// tables' own, and those the workers of a file read on several threads
+// meet first). A worker numbers keys only while an interner holds fewer
+// than a table holds: more would fill the run's table, and the rest of an
+// interner's room is the table's.
 struct RunKeys {
-  KeyInterner areas{kAreaCapacity};
-  KeyInterner nodes{kNodeCapacity};
-  KeyInterner dates{kDateCapacity};
+  KeyInterner* areas = nullptr;
+  KeyInterner* nodes = nullptr;
+  KeyInterner* dates = nullptr;
 };
+// The run's keys of `store`, whose indexes are up to date.
+RunKeys run_keys(StatsStore& store);
+
+// A worker met a key its interner has no room for: the part is read in
+// order.
+struct PartKeysFull {};
 
 // A worker's places of the file's key numbers in the part it reads: each
 // an entry `part << 32 | place`, current when `part` is the part's number.
@@ -107,9 +115,11 @@ struct PartTables {
 };
 
 // Starts the tables of a new part, of the places' next number; and ends
-// one, for the part after it.
+// one: its filed days, its areas' last days among them, are put in the
+// order of the areas (for the merge, which then takes an area's days
+// together), and its room is noted for the part after it.
 void start_part(PartTables& part, RunKeys& keys, PartPlaces& places);
-void end_part(const PartTables& part);
+void end_part(PartTables& part);
 
 // Whether the next line, whatever keys it names, leaves room for them in
 // the interner.
@@ -121,7 +131,7 @@ size_t part_held_bytes(const PartTables& part);
 // The lookups of a line in a part's tables, as those of the run's
 // (tables.h): afterwards the table's current place names the key's
 // record, made when the part had none. A key the interner has no room for
-// ends the run: `console` does (a worker's throws).
+// throws PartKeysFull.
 void look_up_area(PartTables& part, Console& console, const FoldedAreaTag& tag);
 void look_up_node(PartTables& part, Console& console, std::string_view address);
 void look_up_date(PartTables& part, Console& console, std::string_view key);

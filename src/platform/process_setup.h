@@ -6,5 +6,6 @@
 // would land inside it), and ignores SIGPIPE: a closed pipe on standard
 // output becomes a failed write that the run notices, never a kill between
 // the history append and the deletion of the logs. A file size limit
-// likewise becomes a failed write (SIGXFSZ ignored).
+// likewise becomes a failed write (SIGXFSZ ignored). Large blocks of memory
+// go back to the system as soon as they are freed.
 void prepare_process();

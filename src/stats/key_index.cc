@@ -84,33 +84,3 @@ uint32_t index_hash(std::string_view text) {
   h = (h ^ w) * kMultiplier;
   return finish_hash(h);
 }
-
-void key_index_clear(KeyIndex& index, size_t entries) {
-  size_t slots = 16;
-  while (slots < (entries + 1) * 2) slots *= 2;
-  index.slots.assign(slots, KeyIndex::Slot{});
-  index.keys.clear();
-  index.long_keys.clear();
-  index.stale = false;
-}
-
-void key_index_insert(KeyIndex& index, const IndexKey& key, int position) {
-  size_t mask = index.slots.size() - 1;
-  size_t i = key.hash() & mask;
-  while (index.slots[i].position != kNoPosition) i = (i + 1) & mask;
-  KeyIndex::Slot& slot = index.slots[i];
-  slot.hash = key.hash();
-  slot.position = static_cast<uint16_t>(position);
-  slot.length = slot_length(key.text().size());
-  slot.exact = key.exact();
-  if (key.text().size() <= kSlotKeyBytes) std::memcpy(slot.text, key.text().data(), key.text().size());
-  if (index.keys.size() <= static_cast<size_t>(position))
-    index.keys.resize(static_cast<size_t>(position) + 1);
-  KeyIndex::LongKey& long_key = index.keys[static_cast<size_t>(position)];
-  long_key = KeyIndex::LongKey{};
-  if (key.text().size() > kSlotKeyBytes) {
-    long_key = KeyIndex::LongKey{static_cast<uint32_t>(index.long_keys.size()),
-                                 static_cast<uint32_t>(key.text().size())};
-    index.long_keys.append(key.text());
-  }
-}

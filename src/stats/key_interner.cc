@@ -111,7 +111,7 @@ const char* KeyInterner::keep_text(std::string_view text) {
   return at;
 }
 
-int32_t KeyInterner::intern(const IndexKey& key, bool& added) {
+int32_t KeyInterner::intern(const IndexKey& key, bool& added, uint32_t limit) {
   added = false;
   int32_t found = find(key);
   if (found >= 0) return found;
@@ -119,7 +119,7 @@ int32_t KeyInterner::intern(const IndexKey& key, bool& added) {
   found = probe(*tables_.back(), key);  // another thread may have added it meanwhile
   if (found >= 0) return found;
   uint32_t id = size_.load(std::memory_order_relaxed);
-  if (id >= most_) return -1;
+  if (id >= most_ || id >= limit) return -1;
   uint32_t block = id / kRecordsPerBlock;
   Record* records = blocks_[block].load(std::memory_order_relaxed);
   if (!records) {

@@ -33,8 +33,8 @@ class KeyInterner {
   // The number of `key`, or -1 when it has none.
   int32_t find(const IndexKey& key) const;
   // The number of `key`, given it now when it had none (`added` then
-  // true); -1 when the interner is full.
-  int32_t intern(const IndexKey& key, bool& added);
+  // true); -1 when the interner is full, or holds `limit` keys already.
+  int32_t intern(const IndexKey& key, bool& added, uint32_t limit = UINT32_MAX);
 
   // Keys numbered so far (numbers 0 to size() - 1).
   uint32_t size() const { return size_.load(std::memory_order_acquire); }

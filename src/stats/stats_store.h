@@ -13,12 +13,13 @@
 #include "stats/day_hours.h"
 #include "stats/dupe_pairs.h"
 #include "stats/key_index.h"
+#include "stats/key_interner.h"
 #include "stats/last_days.h"
 
 constexpr int kAreaCapacity = 4096;
 constexpr int kNodeCapacity = 4096;
 // The day table grows as days come, up to this many.
-constexpr int kDateCapacity = kMostIndexedPositions;
+constexpr int kDateCapacity = 65535;
 constexpr size_t kDateKeyLength = 10; // characters of a day key
 constexpr uint32_t kInitialEarliestTime = 20865;
 
@@ -89,13 +90,25 @@ struct DateStats {
   bool key_normalised = false;  // the key is in year-month-day form already (as in the history)
 };
 
+// The index of a table: the numbers an interner gives its keys, and each
+// number's place in the table (-1 for a key the table does not hold: while
+// a log is read on several threads, the workers number the keys they meet
+// in the table's interner before the table has them). It holds twice as
+// many keys as the table, so that the table's own always find room.
+struct TableIndex {
+  std::unique_ptr<KeyInterner> keys;
+  std::vector<int32_t> places;  // by number
+  size_t indexed = 0;           // the entries of the table it holds
+  bool stale = true;            // rebuild before the next lookup
+};
+
 // A table of records in order of creation. `current` names the record of
 // the last find or add.
 template <typename Record>
 struct StatsTable {
   std::vector<std::unique_ptr<Record>> entries;
   int32_t current = 0;
-  KeyIndex index;
+  TableIndex index;
 
   int32_t count() const { return static_cast<int32_t>(entries.size()); }
   Record& at(int i) { return *entries[static_cast<size_t>(i)]; }

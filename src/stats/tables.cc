@@ -15,26 +15,50 @@ static std::string_view key_of(const AreaStats& r) { return r.tag; }
 static std::string_view key_of(const NodeStats& r) { return r.address; }
 static std::string_view key_of(const DateStats& r) { return r.date; }
 
-// Rebuilds the index of the table with room for `room` keys.
+// The keys each table can number: twice the table's (tables.h).
 template <typename Record>
-static void rebuild_index(StatsTable<Record>& table, size_t exact_at, size_t room) {
-  key_index_clear(table.index, room);
-  for (int i = 0; i < table.count(); ++i)
-    key_index_insert(table.index, IndexKey(key_of(table.at(i)), exact_at), i);
+static uint32_t most_keys(const StatsTable<Record>&);
+template <>
+uint32_t most_keys(const AreaTable&) { return 2 * kAreaCapacity; }
+template <>
+uint32_t most_keys(const NodeTable&) { return 2 * kNodeCapacity; }
+template <>
+uint32_t most_keys(const DateTable&) { return 2 * kDateCapacity; }
+
+// Numbers the table's keys again, each its place; a key the table holds
+// twice is found at its first place, as a walk from the front finds it.
+template <typename Record>
+static void rebuild_index(StatsTable<Record>& table, size_t exact_at) {
+  TableIndex& index = table.index;
+  if (!index.keys)
+    index.keys = std::make_unique<KeyInterner>(most_keys(table));
+  else
+    index.keys->clear();
+  index.places.clear();
+  for (int i = 0; i < table.count(); ++i) {
+    bool added = false;
+    index.keys->intern(IndexKey(key_of(table.at(i)), exact_at), added);
+    if (added) index.places.push_back(i);
+  }
+  index.indexed = table.entries.size();
+  index.stale = false;
 }
 
 template <typename Record>
 static void refresh_index(StatsTable<Record>& table, size_t exact_at) {
-  if (table.index.stale || table.index.keys.size() != table.entries.size())
-    rebuild_index(table, exact_at, table.entries.size());
+  if (table.index.stale || table.index.indexed != table.entries.size())
+    rebuild_index(table, exact_at);
 }
 
 template <typename Record>
 static bool find_key_in(StatsTable<Record>& table, const IndexKey& key, size_t exact_at) {
   refresh_index(table, exact_at);
-  int position = key_index_find(table.index, key);
-  if (position < 0) return false;
-  table.current = position;
+  const TableIndex& index = table.index;
+  int32_t id = index.keys->find(key);
+  if (id < 0 || static_cast<size_t>(id) >= index.places.size()) return false;
+  int32_t place = index.places[static_cast<size_t>(id)];
+  if (place < 0) return false;
+  table.current = place;
   return true;
 }
 
@@ -43,32 +67,65 @@ static bool find_in(StatsTable<Record>& table, std::string_view key, size_t exac
   return find_key_in(table, IndexKey(key, exact_at), exact_at);
 }
 
-// The index grows with the table: twice the room whenever it is half full.
+// The number of a key the table is about to hold; -1 when there is no
+// memory for it.
 template <typename Record>
-static void append_record(StatsTable<Record>& table, std::unique_ptr<Record> record,
-                          size_t exact_at) {
+static int32_t new_key_number(StatsTable<Record>& table, std::string_view key, size_t exact_at) {
   refresh_index(table, exact_at);
-  if (!key_index_has_room(table.index, table.entries.size()))
-    rebuild_index(table, exact_at, 2 * table.entries.size() + 1);
+  try {
+    bool added = false;
+    int32_t id = table.index.keys->intern(IndexKey(key, exact_at), added);
+    std::vector<int32_t>& places = table.index.places;
+    if (id >= 0 && places.size() <= static_cast<size_t>(id))
+      places.resize(static_cast<size_t>(id) + 1, -1);
+    return id;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+// Appends the record of the key numbered `id` and makes it the current one.
+template <typename Record>
+static void append_record(StatsTable<Record>& table, std::unique_ptr<Record> record, int32_t id) {
   int32_t position = table.count();
-  key_index_insert(table.index, IndexKey(key_of(*record), exact_at), position);
   table.entries.push_back(std::move(record));
+  table.index.places[static_cast<size_t>(id)] = position;
+  table.index.indexed = table.entries.size();
   table.current = position;
+}
+
+void refresh_indexes(StatsStore& store) {
+  refresh_index(store.areas, kAreaExactAt);
+  refresh_index(store.nodes, kNodeExactAt);
+  refresh_index(store.dates, kDateExactAt);
 }
 
 bool find_area(StatsStore& store, std::string_view tag) {
   return find_in(store.areas, tag, kAreaExactAt);
 }
 
+// A record for a new key of `table`, with the key's number; the end of the
+// run when the table is full or there is no memory.
+template <typename Record>
+static std::unique_ptr<Record> new_record(StatsTable<Record>& table, int capacity,
+                                          std::string_view key, size_t exact_at, int32_t& id) {
+  std::unique_ptr<Record> record;
+  id = -1;
+  if (table.count() < capacity) record.reset(new (std::nothrow) Record);
+  if (record) id = new_key_number(table, key, exact_at);
+  if (id < 0) record.reset();
+  return record;
+}
+
 void add_area(StatsStore& store, Console& console, std::string_view tag) {
-  std::unique_ptr<AreaStats> record;
-  if (store.areas.count() < kAreaCapacity) record.reset(new (std::nothrow) AreaStats);
+  int32_t id;
+  std::unique_ptr<AreaStats> record = new_record(store.areas, kAreaCapacity, tag, kAreaExactAt, id);
   if (!record)
     fatal(console, "unable to allocate space for area %s (#%d)\n", shown_text(tag).c_str(),
           store.areas.count());
   record->tag.assign(tag);
   record->number = store.areas.count();
-  append_record(store.areas, std::move(record), kAreaExactAt);
+  append_record(store.areas, std::move(record), id);
 }
 
 bool find_node(StatsStore& store, std::string_view address) {
@@ -76,13 +133,14 @@ bool find_node(StatsStore& store, std::string_view address) {
 }
 
 void add_node(StatsStore& store, Console& console, std::string_view address) {
-  std::unique_ptr<NodeStats> record;
-  if (store.nodes.count() < kNodeCapacity) record.reset(new (std::nothrow) NodeStats);
+  int32_t id;
+  std::unique_ptr<NodeStats> record =
+      new_record(store.nodes, kNodeCapacity, address, kNodeExactAt, id);
   if (!record)
     fatal(console, "unable to allocate space for address %s (#%d)\n",
           shown_text(address).c_str(), store.nodes.count());
   record->address.assign(address);
-  append_record(store.nodes, std::move(record), kNodeExactAt);
+  append_record(store.nodes, std::move(record), id);
 }
 
 bool find_date(StatsStore& store, std::string_view key) {
@@ -95,8 +153,8 @@ bool same_day_key(std::string_view a, std::string_view b) {
 
 void add_date(StatsStore& store, Console& console, std::string_view key) {
   key = cut_date_key(key);
-  std::unique_ptr<DateStats> record;
-  if (store.dates.count() < kDateCapacity) record.reset(new (std::nothrow) DateStats);
+  int32_t id;
+  std::unique_ptr<DateStats> record = new_record(store.dates, kDateCapacity, key, kDateExactAt, id);
   if (!record)
     fatal(console, "unable to allocate space for date %s (#%d)\n", shown_text(key).c_str(),
           store.dates.count());
@@ -104,7 +162,7 @@ void add_date(StatsStore& store, Console& console, std::string_view key) {
   std::memcpy(record->date, key.data(), key.size());
   record->date[key.size()] = '\0';
   record->id = static_cast<uint32_t>(store.dates.count());
-  append_record(store.dates, std::move(record), kDateExactAt);
+  append_record(store.dates, std::move(record), id);
 }
 
 void look_up_area(StatsStore& store, Console& console, std::string_view tag) {
@@ -171,13 +229,17 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
   add_noted_dupe_entry(store, node_index, intern_tag(store.dupe_tags, tag), count);
 }
 
-void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
-                         uint32_t count) {
+uint32_t area_dupe_tag_number(StatsStore& store, AreaStats& area, std::string_view tag) {
   const std::vector<std::string>& tags = store.dupe_tags.tags;
   if (area.dupe_tag < 0 || static_cast<size_t>(area.dupe_tag) >= tags.size() ||
       tags[static_cast<size_t>(area.dupe_tag)] != tag)
     area.dupe_tag = static_cast<int32_t>(intern_tag(store.dupe_tags, tag));
-  add_noted_dupe_entry(store, node_index, static_cast<uint32_t>(area.dupe_tag), count);
+  return static_cast<uint32_t>(area.dupe_tag);
+}
+
+void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
+                         uint32_t count) {
+  add_noted_dupe_entry(store, node_index, area_dupe_tag_number(store, area, tag), count);
 }
 
 uint32_t dupe_tag_number(StatsStore& store, std::string_view tag) {

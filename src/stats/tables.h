@@ -9,6 +9,10 @@
 #include "base/console.h"
 #include "stats/stats_store.h"
 
+// Brings the tables' indexes up to date, for lookups by number (their
+// interners and places) that go around the calls below.
+void refresh_indexes(StatsStore& store);
+
 bool find_area(StatsStore& store, std::string_view tag);
 void add_area(StatsStore& store, Console& console, std::string_view tag);
 bool find_node(StatsStore& store, std::string_view address);
@@ -62,6 +66,10 @@ void add_dupe_count(StatsStore& store, int node_index, std::string_view tag, uin
 // case); the area remembers the tag's number for the next call.
 void add_area_dupe_count(StatsStore& store, int node_index, AreaStats& area, std::string_view tag,
                          uint32_t count);
+
+// The number of `tag`, the tag of `area` folded to upper case, in the
+// store's tag pool, added when it is new; the area remembers it.
+uint32_t area_dupe_tag_number(StatsStore& store, AreaStats& area, std::string_view tag);
 
 // The number of `tag` in the store's tag pool, added when it is new; and the
 // addition of `count` duplicates under a tag number to a node's list.

@@ -239,6 +239,27 @@ TEST_F(LogLineTest, LinesStopAtTheirFirstFailingTest) {
        "+ EchoMail: TAG 4 (Sent=x) (Dupes=9)",
        "areas=1 cur.area=TAG area.TAG.echo_in=4 area.TAG.daily_in[0]=4 "
        "day.01-17-1994.echo_in=4 node.2:5/6.echo_in=4"},
+      // Near the usual form, read in one pass, or left to the reading by words.
+      {"usual area line with text after it", {day, origin},
+       "+ EchoMail: TAG ..... 12 (Sent=3) (Dupes=4) more",
+       "areas=1 cur.area=TAG area.TAG.echo_in=12 area.TAG.daily_in[0]=12 area.TAG.echo_sent=3 "
+       "area.TAG.echo_dupes=4 day.01-17-1994.echo_in=12 day.01-17-1994.echo_sent=3 "
+       "day.01-17-1994.echo_dupes=4 node.2:5/6.echo_in=12 node.2:5/6.echo_sent=3 "
+       "node.2:5/6.echo_dupes=4 node.2:5/6.dupe.TAG=4"},
+      {"area line with dots right before the number", {day, origin},
+       "+ EchoMail: TAG ....12 (Sent=3) (Dupes=0)",
+       "areas=1 cur.area=TAG area.TAG.echo_in=12 area.TAG.daily_in[0]=12 area.TAG.echo_sent=3 "
+       "day.01-17-1994.echo_in=12 day.01-17-1994.echo_sent=3 node.2:5/6.echo_in=12 "
+       "node.2:5/6.echo_sent=3"},
+      {"usual area line whose numbers wrap modulo 2^32", {day, origin},
+       "+ EchoMail: TAG . 4294967297 (Sent=4294967298) (Dupes=0)",
+       "areas=1 cur.area=TAG area.TAG.echo_in=1 area.TAG.daily_in[0]=1 area.TAG.echo_sent=2 "
+       "day.01-17-1994.echo_in=1 day.01-17-1994.echo_sent=2 node.2:5/6.echo_in=1 "
+       "node.2:5/6.echo_sent=2"},
+      {"area line without its last number", {day, origin}, "+ EchoMail: TAG 3 (Sent=2) (Dupes=)",
+       "areas=1 cur.area=TAG area.TAG.echo_in=3 area.TAG.daily_in[0]=3 area.TAG.echo_sent=2 "
+       "day.01-17-1994.echo_in=3 day.01-17-1994.echo_sent=2 node.2:5/6.echo_in=3 "
+       "node.2:5/6.echo_sent=2"},
       {"area format spaces match any white space", {day, origin},
        "+ EchoMail:\tTAG\t#\t...\t7\t(Sent= 2)(Dupes=\t1)",
        "areas=1 cur.area=TAG area.TAG.echo_in=7 area.TAG.daily_in[0]=7 area.TAG.echo_sent=2 "

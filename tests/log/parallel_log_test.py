@@ -44,7 +44,7 @@ COMMANDS = [
 # thread because it is small, compressed, or so asked is none).
 def fallbacks(counts):
     return {name: n for name, n in counts.items() if n and (
-        name.startswith('in_order.') or name in (
+        name.startswith('in_order.') or name.startswith('piece_count.') or name in (
             'one_thread.not_cut', 'one_thread.counting_failed', 'one_thread.no_threads'))}
 
 
@@ -359,6 +359,9 @@ NO_RUN_END = frozenset({'in_order.no_run_end'})
 NEW_DAY = frozenset({'in_order.new_day'})
 PERIOD_KEY = frozenset({'in_order.period_key'})
 NOT_CUT = frozenset({'one_thread.not_cut'})
+# The counting pass counts a chunk with a NUL or a Ctrl-Z piece by piece.
+BY_PIECES_NUL = frozenset({'piece_count.nul'})
+BY_PIECES_CTRL_Z = frozenset({'piece_count.ctrl_z'})
 # Whether a worker finds the file's keys about to fill the interner depends
 # on how far the other workers got: a shape with a table's capacity in keys
 # may or may not fall back so.
@@ -397,8 +400,9 @@ def shapes(loggen):
         'lines-without-run-end': (shape_runs(20, 3, end=False), None, NO_RUN_END),
         'run-ends-removed': (shape_edited(no_run_ends), None, NO_RUN_END),
         'long-lines': (shape_edited(long_lines), None, NEW_DAY | NO_RUN_END),
-        'nuls': (shape_edited(nuls), None, NEW_DAY | NO_RUN_END),
-        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None, NEW_DAY | NO_RUN_END),
+        'nuls': (shape_edited(nuls), None, NEW_DAY | NO_RUN_END | BY_PIECES_NUL),
+        'ctrl-z-in-the-middle': (shape_edited(ctrl_z), None,
+                                 NEW_DAY | NO_RUN_END | BY_PIECES_CTRL_Z),
         # one line, not cut; and under -l no line end, so nothing to read
         'cr-only': (shape_edited(cr_only), COMMANDS + [['CAIRN.LOG', '-oOUT2.RPT']], NOT_CUT),
         'mixed-line-ends': (shape_edited(mixed_ends), None, NEW_DAY | NO_RUN_END),
