@@ -4,6 +4,7 @@
 
 #include "html/column_chart.h"
 #include "html/html_text.h"
+#include "html/page_parts.h"
 #include "reports/figure_lists.h"
 
 namespace {
@@ -15,16 +16,6 @@ const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 std::string month_name(const std::string& month) {
   int m = (month[5] - '0') * 10 + (month[6] - '0');
   return std::string(kMonthNames[m - 1]) + " " + month.substr(0, 4);
-}
-
-void open_section(std::string& out, const char* id, const char* title) {
-  out += "<section aria-labelledby=\"";
-  out += id;
-  out += "-h\">\n<h2 id=\"";
-  out += id;
-  out += "-h\">";
-  out += title;
-  out += "</h2>\n";
 }
 
 // The figures of the months' table, in its order.
@@ -48,7 +39,7 @@ void append_monthly_chart(std::string& out, const TrendsModel& trends) {
 }
 
 void append_months_section(std::string& out, const TrendsModel& trends) {
-  open_section(out, "months", "Months");
+  section_heading(out, "months", "Months");
   out += "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-label=\"Traffic by month\">"
          "<table class=\"sortable\">\n<thead><tr><th scope=\"col\" class=\"text\">Month</th>";
   for (const Figure<MonthRow>* figure : kMonthColumns)
@@ -64,7 +55,7 @@ void append_months_section(std::string& out, const TrendsModel& trends) {
 }
 
 void append_hours_section(std::string& out, const TrendsModel& trends) {
-  open_section(out, "hours", "Hours of the day and days of the week");
+  section_heading(out, "hours", "Hours of the day and days of the week");
   if (trends.hours_not_known != 0)
     out += "<p class=\"notes\">Hours not known for " + std::to_string(trends.hours_not_known) +
            (trends.hours_not_known == 1 ? " day" : " days") + ", left out of both charts.</p>\n";
